@@ -1,0 +1,122 @@
+#pragma once
+// Small owners for Win32 handles, so that every handle is released on every path.
+
+#include <windows.h>
+
+#include <utility>
+
+namespace kelvo {
+
+template <typename T, T Invalid, typename Closer>
+class UniqueResource {
+ public:
+  UniqueResource() = default;
+  explicit UniqueResource(T value) : value_(value) {}
+  UniqueResource(const UniqueResource&) = delete;
+  UniqueResource& operator=(const UniqueResource&) = delete;
+  UniqueResource(UniqueResource&& other) noexcept : value_(other.release()) {}
+  UniqueResource& operator=(UniqueResource&& other) noexcept {
+    reset(other.release());
+    return *this;
+  }
+  ~UniqueResource() { reset(); }
+
+  T get() const { return value_; }
+  explicit operator bool() const { return value_ != Invalid; }
+  T* put() {
+    reset();
+    return &value_;
+  }
+  T release() { return std::exchange(value_, Invalid); }
+  void reset(T value = Invalid) {
+    if (value_ != Invalid) Closer{}(value_);
+    value_ = value;
+  }
+
+ private:
+  T value_ = Invalid;
+};
+
+struct HandleCloser { void operator()(HANDLE h) const { ::CloseHandle(h); } };
+struct KeyCloser { void operator()(HKEY k) const { ::RegCloseKey(k); } };
+struct IconCloser { void operator()(HICON i) const { ::DestroyIcon(i); } };
+struct GdiCloser { void operator()(HGDIOBJ o) const { ::DeleteObject(o); } };
+struct ModuleCloser { void operator()(HMODULE m) const { ::FreeLibrary(m); } };
+
+// Handles whose "none" is NULL (events, mutexes, processes, threads).
+using UniqueHandle = UniqueResource<HANDLE, nullptr, HandleCloser>;
+// Handles whose "none" is INVALID_HANDLE_VALUE (files, snapshots).
+class UniqueFileHandle {
+ public:
+  UniqueFileHandle() = default;
+  explicit UniqueFileHandle(HANDLE h) : h_(h) {}
+  UniqueFileHandle(const UniqueFileHandle&) = delete;
+  UniqueFileHandle& operator=(const UniqueFileHandle&) = delete;
+  UniqueFileHandle(UniqueFileHandle&& o) noexcept : h_(std::exchange(o.h_, INVALID_HANDLE_VALUE)) {}
+  UniqueFileHandle& operator=(UniqueFileHandle&& o) noexcept {
+    reset(std::exchange(o.h_, INVALID_HANDLE_VALUE));
+    return *this;
+  }
+  ~UniqueFileHandle() { reset(); }
+  HANDLE get() const { return h_; }
+  explicit operator bool() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
+  void reset(HANDLE h = INVALID_HANDLE_VALUE) {
+    if (h_ != INVALID_HANDLE_VALUE && h_ != nullptr) ::CloseHandle(h_);
+    h_ = h;
+  }
+
+ private:
+  HANDLE h_ = INVALID_HANDLE_VALUE;
+};
+class UniqueFindHandle {
+ public:
+  explicit UniqueFindHandle(HANDLE h) : h_(h) {}
+  UniqueFindHandle(const UniqueFindHandle&) = delete;
+  UniqueFindHandle& operator=(const UniqueFindHandle&) = delete;
+  ~UniqueFindHandle() { if (*this) ::FindClose(h_); }
+  HANDLE get() const { return h_; }
+  explicit operator bool() const { return h_ != INVALID_HANDLE_VALUE; }
+
+ private:
+  HANDLE h_;
+};
+using UniqueHkey = UniqueResource<HKEY, nullptr, KeyCloser>;
+using UniqueHicon = UniqueResource<HICON, nullptr, IconCloser>;
+using UniqueGdiObject = UniqueResource<HGDIOBJ, nullptr, GdiCloser>;
+using UniqueModule = UniqueResource<HMODULE, nullptr, ModuleCloser>;
+
+// Initialises COM for the calling thread for the owner's lifetime.
+class ComScope {
+ public:
+  ComScope() : ok_(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
+  ComScope(const ComScope&) = delete;
+  ComScope& operator=(const ComScope&) = delete;
+  ~ComScope() { if (ok_) ::CoUninitialize(); }
+  bool ok() const { return ok_; }
+
+ private:
+  bool ok_;
+};
+
+// A COM interface pointer released at the end of its scope.
+template <typename T>
+class ComPtr {
+ public:
+  ComPtr() = default;
+  ComPtr(const ComPtr&) = delete;
+  ComPtr& operator=(const ComPtr&) = delete;
+  ~ComPtr() { if (p_) p_->Release(); }
+  T* get() const { return p_; }
+  T* operator->() const { return p_; }
+  T** put() {
+    if (p_) p_->Release();
+    p_ = nullptr;
+    return &p_;
+  }
+  explicit operator bool() const { return p_ != nullptr; }
+
+ private:
+  T* p_ = nullptr;
+};
+
+}  // namespace kelvo

@@ -1,0 +1,35 @@
+#pragma once
+// The program's vocabulary for files: the Windows and system directories, its own existence
+// test, the system-path notations of services and shell extensions, and the interpretation of a
+// startup command as the file it runs. FileExistsEx, ExpandSystemPath and ResolveCommandPath
+// rewrite the caller's text, and callers rely on it.
+
+#include <string>
+#include <string_view>
+
+namespace kelvo {
+
+// As the system reports them: no trailing backslash unless the folder is a drive's root.
+std::wstring GetWindowsDir();
+std::wstring GetSystemDir();
+
+// Clears the file's attributes, then deletes it; both steps are tried, failures are ignored.
+void DeleteFileForced(const std::wstring& path);
+
+// The text after the last backslash (the whole text without one, empty after a trailing one).
+std::wstring FileNameOf(std::wstring_view path);
+
+// True when `path` names an existing file (hidden, system and read-only files count,
+// directories do not). A text with a "/" switch that fails the first test is cut before the
+// "/", unquoted and trimmed; the cut text replaces the caller's text.
+bool FileExistsEx(std::wstring& path);
+
+// Expands %SystemRoot%, %ProgramFiles%, a leading "system32", \SystemRoot\System32\,
+// \systemroot\, %systemroot% and \??\ (exact case). The caller's text receives the result.
+std::wstring ExpandSystemPath(std::wstring& text);
+
+// The file that a startup command runs, or a fallback text; the caller's text receives the
+// cleaned command.
+std::wstring ResolveCommandPath(std::wstring& command);
+
+}  // namespace kelvo

@@ -1,0 +1,55 @@
+#pragma once
+// clsRegistryAccess: the one way the program reads and writes the registry. A key is named by
+// one text, root name first ("HKEY_LOCAL_MACHINE\Software\Torvane Pro" or "HKLM\..."). Every
+// operation opens the key, does one thing and closes it again; no operation throws: failures
+// show up as the default of a read, false from a write or -1 from an enumeration.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelvo {
+
+// One entry of EnumValues: a text, a 32-bit number, or nothing (expandable strings,
+// multi-strings and other types are listed by name only).
+struct RegValue {
+  enum class Kind { None, Text, Number };
+  Kind kind = Kind::None;
+  std::wstring text;
+  uint32_t number = 0;
+
+  bool operator==(const RegValue&) const = default;
+};
+
+class clsRegistryAccess {
+ public:
+  // While true, writes create a missing key (and the keys above it) first.
+  bool CreateKeyIfDoesntExists = true;
+
+  // The value's text with leading blanks removed and cut at its first NUL; values of any length
+  // and any type are read. A missing key or value gives `default_text` (cut at its first NUL).
+  std::wstring ReadString(std::wstring_view path, std::wstring_view name,
+                          std::wstring_view default_text = {}) const;
+  // Stores a REG_SZ value; the name "@" stands for the key's default value.
+  bool WriteString(std::wstring_view path, std::wstring_view name, std::wstring_view text);
+  uint32_t ReadDWORD(std::wstring_view path, std::wstring_view name, uint32_t default_value) const;
+  bool WriteDWORD(std::wstring_view path, std::wstring_view name, uint32_t value);
+
+  // Number of subkeys listed, or -1 when the key cannot be opened.
+  long EnumKeys(std::wstring_view path, std::vector<std::wstring>& names) const;
+  // Number of values listed, or -1 (lists untouched) when the key cannot be opened. Names are
+  // trimmed of blanks; REG_SZ and REG_DWORD values are read again by the trimmed name, binary
+  // values are shown as hexadecimal bytes ("0A 00").
+  long EnumValues(std::wstring_view path, std::vector<std::wstring>& names,
+                  std::vector<RegValue>& values) const;
+
+  void KillValue(std::wstring_view path, std::wstring_view name);
+  // Deletes the key itself; a key that still has subkeys stays.
+  void KillKey(std::wstring_view path);
+  // True when the key can be opened with full access.
+  bool KeyExists(std::wstring_view path) const;
+  bool CreateKey(std::wstring_view path);
+};
+
+}  // namespace kelvo

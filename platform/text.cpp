@@ -1,0 +1,96 @@
+#include "platform/text.h"
+
+#include <windows.h>
+
+#include <cwctype>
+
+namespace kelvo {
+
+std::wstring ToLower(std::wstring_view text) {
+  std::wstring out(text);
+  for (auto& c : out) c = static_cast<wchar_t>(std::towlower(c));
+  return out;
+}
+
+std::wstring ToUpper(std::wstring_view text) {
+  std::wstring out(text);
+  for (auto& c : out) c = static_cast<wchar_t>(std::towupper(c));
+  return out;
+}
+
+std::wstring TrimLeft(std::wstring_view text) {
+  const auto first = text.find_first_not_of(L' ');
+  return first == std::wstring_view::npos ? std::wstring() : std::wstring(text.substr(first));
+}
+
+std::wstring Trim(std::wstring_view text) {
+  const auto first = text.find_first_not_of(L' ');
+  if (first == std::wstring_view::npos) return {};
+  const auto last = text.find_last_not_of(L' ');
+  return std::wstring(text.substr(first, last - first + 1));
+}
+
+bool ContainsNoCase(std::wstring_view text, std::wstring_view part) {
+  return ToLower(text).find(ToLower(part)) != std::wstring::npos;
+}
+
+bool EqualsNoCase(std::wstring_view a, std::wstring_view b) {
+  return a.size() == b.size() && ToLower(a) == ToLower(b);
+}
+
+std::wstring ReplaceAll(std::wstring_view text, std::wstring_view from, std::wstring_view to) {
+  if (from.empty()) return std::wstring(text);
+  std::wstring out;
+  size_t pos = 0;
+  for (size_t hit; (hit = text.find(from, pos)) != std::wstring_view::npos; pos = hit + from.size()) {
+    out.append(text.substr(pos, hit - pos)).append(to);
+  }
+  out.append(text.substr(pos));
+  return out;
+}
+
+std::wstring ReplaceAllNoCase(std::wstring_view text, std::wstring_view from,
+                              std::wstring_view to) {
+  if (from.empty()) return std::wstring(text);
+  const std::wstring lower_text = ToLower(text);
+  const std::wstring lower_from = ToLower(from);
+  std::wstring out;
+  size_t pos = 0;
+  for (size_t hit; (hit = lower_text.find(lower_from, pos)) != std::wstring::npos;
+       pos = hit + from.size()) {
+    out.append(text.substr(pos, hit - pos)).append(to);
+  }
+  out.append(text.substr(pos));
+  return out;
+}
+
+std::wstring CutAtNul(std::wstring_view text) {
+  return std::wstring(text.substr(0, text.find(L'\0')));
+}
+
+std::string ToAnsi(std::wstring_view text) {
+  if (text.empty()) return {};
+  const int size = ::WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
+                                         nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(size), '\0');
+  ::WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), size,
+                        nullptr, nullptr);
+  return out;
+}
+
+std::wstring FromAnsi(std::string_view text) {
+  if (text.empty()) return {};
+  const int size =
+      ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring out(static_cast<size_t>(size), L'\0');
+  ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), size);
+  return out;
+}
+
+std::wstring Hex8(unsigned long value) {
+  wchar_t buffer[9];
+  ::wsprintfW(buffer, L"%08lX", value);
+  return buffer;
+}
+
+}  // namespace kelvo
