@@ -1,0 +1,42 @@
+#pragma once
+// The approval list "wlist.dat" in the Windows directory: one decision per line, single-byte
+// text in the system ANSI code page, CR LF after every line. "-" in front means blocked.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelvo {
+
+std::wstring ApprovalListPath();
+
+// The existence test of the scanners: a directory search for an ordinary file (a list file
+// marked hidden or system is not found).
+bool ApprovalListPresent();
+
+// Appends one line (creating the file when missing). False when the line could not be written.
+bool AppendApprovalLine(std::wstring_view line);
+
+// Every line of the list as it is now, in file order (empty when the file is missing).
+// Unchanged files are not read again: the parsed lines are kept while the file's size and
+// last-write time and the count of our own appends stay the same.
+std::shared_ptr<const std::vector<std::wstring>> ReadApprovalLines();
+
+// Replaces the whole list with `lines`. The new list is written completely to a temporary file
+// first and then put in place in one step; on failure the old list stays and false is returned.
+bool RewriteApprovalList(const std::vector<std::wstring>& lines);
+
+// Deletes the list (attributes cleared first); failures are ignored.
+void DeleteApprovalList();
+
+// How the startup list sorts a line into one form.
+enum class EntryForm { None, Program, Host, Service };
+struct ClassifiedLine {
+  EntryForm form = EntryForm::None;
+  bool blocked = false;
+  std::wstring text;  // the host or service text (trimmed); the whole line for programs
+};
+ClassifiedLine ClassifyApprovalLine(std::wstring_view line);
+
+}  // namespace kelvo
