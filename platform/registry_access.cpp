@@ -1,0 +1,262 @@
+#include "platform/registry_access.h"
+
+#include <windows.h>
+
+#include <array>
+#include <optional>
+
+#include "platform/handles.h"
+#include "platform/text.h"
+
+namespace kelvo {
+namespace {
+
+struct RootName {
+  const wchar_t* long_name;
+  const wchar_t* short_name;
+  HKEY key;
+};
+
+// In this order: the long names are shortened one after the other, anywhere in the path.
+const std::array<RootName, 7> kRoots = {{
+    {L"HKEY_CURRENT_USER", L"HKCU", HKEY_CURRENT_USER},
+    {L"HKEY_LOCAL_MACHINE", L"HKLM", HKEY_LOCAL_MACHINE},
+    {L"HKEY_CLASSES_ROOT", L"HKCR", HKEY_CLASSES_ROOT},
+    {L"HKEY_USERS", L"HKUS", HKEY_USERS},
+    {L"HKEY_PERFORMANCE_DATA", L"HKPD", HKEY_PERFORMANCE_DATA},
+    {L"HKEY_DYN_DATA", L"HKDD", HKEY_DYN_DATA},
+    {L"HKEY_CURRENT_CONFIG", L"HKCC", HKEY_CURRENT_CONFIG},
+}};
+
+struct KeyPath {
+  HKEY root = nullptr;  // null for a root name outside the table: every open then fails
+  std::wstring subkey;
+};
+
+KeyPath ParseKeyPath(std::wstring_view path) {
+  std::wstring text(path);
+  for (const auto& root : kRoots) text = ReplaceAllNoCase(text, root.long_name, root.short_name);
+
+  KeyPath parsed;
+  std::wstring root_name;
+  const auto slash = text.find(L'\\');
+  if (slash == std::wstring::npos) {
+    root_name = ToUpper(text);
+  } else {
+    root_name = ToUpper(text.substr(0, 4));
+    parsed.subkey = text.substr(slash + 1);
+  }
+  for (const auto& root : kRoots) {
+    if (root_name == root.short_name) parsed.root = root.key;
+  }
+  return parsed;
+}
+
+UniqueHkey OpenKey(std::wstring_view path, REGSAM access) {
+  UniqueHkey key;
+  const KeyPath parsed = ParseKeyPath(path);
+  if (parsed.root == nullptr) return key;
+  HKEY opened = nullptr;
+  if (::RegOpenKeyExW(parsed.root, parsed.subkey.c_str(), 0, access, &opened) == ERROR_SUCCESS) {
+    key.reset(opened);
+  }
+  return key;
+}
+
+// The raw data of a value, whatever its size and type.
+std::optional<std::wstring> QueryRaw(HKEY key, const std::wstring& name, DWORD* type_out) {
+  DWORD size = 0;
+  DWORD type = 0;
+  LONG status = ::RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size);
+  std::wstring data;
+  while (status == ERROR_SUCCESS || status == ERROR_MORE_DATA) {
+    data.assign(size / sizeof(wchar_t) + 1, L'\0');
+    DWORD capacity = static_cast<DWORD>(data.size() * sizeof(wchar_t));
+    status = ::RegQueryValueExW(key, name.c_str(), nullptr, &type,
+                                reinterpret_cast<BYTE*>(data.data()), &capacity);
+    if (status == ERROR_SUCCESS) {
+      data.resize((capacity + 1) / sizeof(wchar_t));
+      if (type_out) *type_out = type;
+      return data;
+    }
+    size = capacity;  // the value grew in between: try again with its new size
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::wstring clsRegistryAccess::ReadString(std::wstring_view path, std::wstring_view name,
+                                           std::wstring_view default_text) const {
+  const UniqueHkey key = OpenKey(path, KEY_READ);
+  if (!key) return CutAtNul(default_text);
+  const auto data = QueryRaw(key.get(), std::wstring(name), nullptr);
+  if (!data) return CutAtNul(default_text);
+  // Blanks in front of the stored text are dropped, blanks behind it stay.
+  return TrimLeft(CutAtNul(*data));
+}
+
+bool clsRegistryAccess::WriteString(std::wstring_view path, std::wstring_view name,
+                                    std::wstring_view text) {
+  if (!KeyExists(path)) {
+    if (!CreateKeyIfDoesntExists) return false;
+    CreateKey(path);
+  }
+  const std::wstring value_name = name == L"@" ? std::wstring() : std::wstring(name);
+  const UniqueHkey key = OpenKey(path, KEY_WRITE);
+  if (!key) return false;
+  const std::wstring data(text);
+  return ::RegSetValueExW(key.get(), value_name.c_str(), 0, REG_SZ,
+                          reinterpret_cast<const BYTE*>(data.c_str()),
+                          static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t))) ==
+         ERROR_SUCCESS;
+}
+
+uint32_t clsRegistryAccess::ReadDWORD(std::wstring_view path, std::wstring_view name,
+                                      uint32_t default_value) const {
+  const UniqueHkey key = OpenKey(path, KEY_READ);
+  if (!key) return default_value;
+  DWORD value = 0;
+  DWORD size = sizeof(value);
+  const std::wstring value_name(name);
+  if (::RegQueryValueExW(key.get(), value_name.c_str(), nullptr, nullptr,
+                         reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS) {
+    return default_value;
+  }
+  return value;
+}
+
+bool clsRegistryAccess::WriteDWORD(std::wstring_view path, std::wstring_view name,
+                                   uint32_t value) {
+  if (!KeyExists(path)) {
+    if (!CreateKeyIfDoesntExists) return false;
+    CreateKey(path);
+  }
+  const UniqueHkey key = OpenKey(path, KEY_WRITE);
+  if (!key) return false;
+  const DWORD data = value;
+  const std::wstring value_name(name);
+  return ::RegSetValueExW(key.get(), value_name.c_str(), 0, REG_DWORD,
+                          reinterpret_cast<const BYTE*>(&data), sizeof(data)) == ERROR_SUCCESS;
+}
+
+long clsRegistryAccess::EnumKeys(std::wstring_view path, std::vector<std::wstring>& names) const {
+  names.clear();
+  const UniqueHkey key = OpenKey(path, KEY_READ);
+  if (!key) return -1;
+  DWORD longest = 0;
+  ::RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, nullptr, &longest, nullptr, nullptr,
+                     nullptr, nullptr, nullptr, nullptr);
+  std::wstring buffer(std::max<DWORD>(longest, 255) + 1, L'\0');
+  for (DWORD index = 0;; ++index) {
+    DWORD length = static_cast<DWORD>(buffer.size());
+    const LONG status = ::RegEnumKeyExW(key.get(), index, buffer.data(), &length, nullptr, nullptr,
+                                        nullptr, nullptr);
+    if (status == ERROR_NO_MORE_ITEMS) break;
+    if (status == ERROR_MORE_DATA) {
+      buffer.assign(buffer.size() * 2, L'\0');
+      --index;
+      continue;
+    }
+    if (status != ERROR_SUCCESS) break;
+    names.emplace_back(buffer.data(), length);
+  }
+  return static_cast<long>(names.size());
+}
+
+long clsRegistryAccess::EnumValues(std::wstring_view path, std::vector<std::wstring>& names,
+                                   std::vector<RegValue>& values) const {
+  const UniqueHkey key = OpenKey(path, KEY_READ);
+  if (!key) return -1;
+  names.clear();
+  values.clear();
+  DWORD longest_name = 0;
+  DWORD longest_data = 0;
+  ::RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                     &longest_name, &longest_data, nullptr, nullptr);
+  std::wstring name_buffer(std::max<DWORD>(longest_name, 255) + 1, L'\0');
+  std::vector<BYTE> data(std::max<DWORD>(longest_data, 255));
+  for (DWORD index = 0;; ++index) {
+    DWORD name_length = static_cast<DWORD>(name_buffer.size());
+    DWORD data_size = static_cast<DWORD>(data.size());
+    DWORD type = 0;
+    const LONG status = ::RegEnumValueW(key.get(), index, name_buffer.data(), &name_length,
+                                        nullptr, &type, data.data(), &data_size);
+    if (status == ERROR_NO_MORE_ITEMS) break;
+    if (status == ERROR_MORE_DATA) {
+      // A value was added or grew while we listed: make room and read this index again.
+      name_buffer.assign(name_buffer.size() * 2, L'\0');
+      data.resize(std::max<size_t>(data.size() * 2, data_size));
+      --index;
+      continue;
+    }
+    if (status != ERROR_SUCCESS) break;
+
+    const std::wstring name = Trim(std::wstring_view(name_buffer.data(), name_length));
+    RegValue value;
+    switch (type) {
+      case REG_SZ:
+        value.kind = RegValue::Kind::Text;
+        value.text = ReadString(path, name, L"");
+        break;
+      case REG_DWORD:
+        value.kind = RegValue::Kind::Number;
+        value.number = ReadDWORD(path, name, 0);
+        break;
+      case REG_BINARY:
+        value.kind = RegValue::Kind::Text;
+        for (DWORD i = 0; i < data_size; ++i) {
+          wchar_t hex[4];
+          ::wsprintfW(hex, i == 0 ? L"%02X" : L" %02X", data[i]);
+          value.text += hex;
+        }
+        break;
+      default:
+        break;  // expandable strings, multi-strings and the rest are listed by name only
+    }
+    names.push_back(name);
+    values.push_back(std::move(value));
+  }
+  return static_cast<long>(names.size());
+}
+
+void clsRegistryAccess::KillValue(std::wstring_view path, std::wstring_view name) {
+  const UniqueHkey key = OpenKey(path, KEY_SET_VALUE);
+  if (!key) return;
+  const std::wstring value_name(name);
+  ::RegDeleteValueW(key.get(), value_name.c_str());
+}
+
+void clsRegistryAccess::KillKey(std::wstring_view path) {
+  if (!KeyExists(path)) return;
+  const KeyPath parsed = ParseKeyPath(path);
+  if (parsed.subkey.empty()) return;
+  const auto slash = parsed.subkey.find_last_of(L'\\');
+  const std::wstring parent = slash == std::wstring::npos ? L"" : parsed.subkey.substr(0, slash);
+  const std::wstring leaf = slash == std::wstring::npos ? parsed.subkey : parsed.subkey.substr(slash + 1);
+  HKEY opened = nullptr;
+  if (::RegOpenKeyExW(parsed.root, parent.c_str(), 0, KEY_ALL_ACCESS, &opened) != ERROR_SUCCESS) {
+    return;
+  }
+  const UniqueHkey parent_key(opened);
+  // Not recursive: the registry refuses to delete a key that still has subkeys.
+  ::RegDeleteKeyW(parent_key.get(), leaf.c_str());
+}
+
+bool clsRegistryAccess::KeyExists(std::wstring_view path) const {
+  return static_cast<bool>(OpenKey(path, KEY_ALL_ACCESS));
+}
+
+bool clsRegistryAccess::CreateKey(std::wstring_view path) {
+  const KeyPath parsed = ParseKeyPath(path);
+  if (parsed.root == nullptr) return false;
+  HKEY created = nullptr;
+  if (::RegCreateKeyExW(parsed.root, parsed.subkey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                        KEY_ALL_ACCESS, nullptr, &created, nullptr) != ERROR_SUCCESS) {
+    return false;
+  }
+  ::RegCloseKey(created);
+  return true;
+}
+
+}  // namespace kelvo
