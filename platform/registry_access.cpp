@@ -96,6 +96,14 @@ std::wstring clsRegistryAccess::ReadString(std::wstring_view path, std::wstring_
   return TrimLeft(CutAtNul(*data));
 }
 
+std::wstring clsRegistryAccess::ReadStoredText(std::wstring_view path, std::wstring_view name,
+                                               std::wstring_view default_text) const {
+  const UniqueHkey key = OpenKey(path, KEY_READ);
+  if (!key) return CutAtNul(default_text);
+  const auto data = QueryRaw(key.get(), std::wstring(name), nullptr);
+  return data ? CutAtNul(*data) : CutAtNul(default_text);
+}
+
 bool clsRegistryAccess::WriteString(std::wstring_view path, std::wstring_view name,
                                     std::wstring_view text) {
   if (!KeyExists(path)) {

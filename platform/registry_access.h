@@ -31,6 +31,11 @@ class clsRegistryAccess {
   // and any type are read. A missing key or value gives `default_text` (cut at its first NUL).
   std::wstring ReadString(std::wstring_view path, std::wstring_view name,
                           std::wstring_view default_text = {}) const;
+  // The stored text exactly as it is (cut at its first NUL, nothing trimmed), or
+  // `default_text` when the key or value is missing. Used where a value must match a text
+  // exactly, blanks included.
+  std::wstring ReadStoredText(std::wstring_view path, std::wstring_view name,
+                              std::wstring_view default_text = {}) const;
   // Stores a REG_SZ value; the name "@" stands for the key's default value.
   bool WriteString(std::wstring_view path, std::wstring_view name, std::wstring_view text);
   uint32_t ReadDWORD(std::wstring_view path, std::wstring_view name, uint32_t default_value) const;
