@@ -1,3 +1,15 @@
-#include <windows.h>
+// Kelvo.exe: the Torvane Pro startup guard.
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) { return 0; }
+#include <windows.h>
+#include <commctrl.h>
+
+#include "alerts/alert_window.h"
+#include "app/startup.h"
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR arguments, int) {
+  INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES |
+                                                      ICC_BAR_CLASSES | ICC_TAB_CLASSES};
+  ::InitCommonControlsEx(&controls);
+  kelvo::AlertWindowPresenter presenter;
+  return kelvo::RunKelvo(arguments != nullptr ? arguments : L"", presenter);
+}
