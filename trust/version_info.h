@@ -14,8 +14,14 @@ namespace kelvo {
 // name when FileDescription, ProductName and InternalName are all blank.
 const VersionRecord& GetVersionField(std::wstring_view path, VersionRecord& last_record);
 
+// True when `company_name`, trimmed of blanks, is one of the trusted publishers' names exactly
+// ("Microsoft Corporation", "Intel Corporation", "NVIDIA Corporation"), letter case included.
+bool IsTrustedPublisherName(std::wstring_view company_name);
+
 // True when the trimmed CompanyName of the file equals a trusted publisher's name exactly and
-// the file carries a valid Authenticode signature whose signer is that same publisher.
+// the file carries a valid Authenticode signature whose signer is that same publisher (the
+// organization or the common name of the signer's certificate). The file's record becomes
+// `last_record`. Unsigned, altered or otherwise unverifiable files are not trusted.
 bool IsFromTrustedPublisher(const std::wstring& path, VersionRecord& last_record);
 
 }  // namespace kelvo

@@ -1,0 +1,195 @@
+#include "platform/authenticode.h"
+
+#include <windows.h>
+#include <wincrypt.h>
+#include <softpub.h>
+#include <wintrust.h>
+#include <mscat.h>
+
+#include <vector>
+
+#include "platform/handles.h"
+
+namespace kelvo {
+
+namespace {
+
+std::wstring NameAttribute(PCCERT_CONTEXT cert, const char* oid) {
+  wchar_t buffer[512] = {};
+  const DWORD got = ::CertGetNameStringW(cert, CERT_NAME_ATTR_TYPE, 0,
+                                         const_cast<char*>(oid), buffer, ARRAYSIZE(buffer));
+  return got > 1 ? std::wstring(buffer) : std::wstring();
+}
+
+// WinVerifyTrust checks the chain against the trusted roots on Windows; the check is repeated
+// here on the chain of the very signer that was verified, so that a chain ending in an unknown
+// root never passes, whatever the trust provider did with it.
+bool ChainEndsInTrustedRoot(CRYPT_PROVIDER_DATA* provider, CRYPT_PROVIDER_SGNR* signer,
+                            PCCERT_CONTEXT cert) {
+  PCCERT_CHAIN_CONTEXT chain = nullptr;
+  CERT_CHAIN_PARA para{};
+  para.cbSize = sizeof para;
+  FILETIME when = signer->sftVerifyAsOf;
+  HCERTSTORE extra = provider->chStores > 0 ? provider->pahStores[0] : cert->hCertStore;
+  if (!::CertGetCertificateChain(nullptr, cert, &when, extra, &para,
+                                 CERT_CHAIN_REVOCATION_CHECK_CACHE_ONLY, nullptr, &chain) ||
+      chain == nullptr) {
+    return false;
+  }
+  CERT_CHAIN_POLICY_PARA policy{};
+  policy.cbSize = sizeof policy;
+  CERT_CHAIN_POLICY_STATUS status{};
+  status.cbSize = sizeof status;
+  const bool ok = ::CertVerifyCertificateChainPolicy(CERT_CHAIN_POLICY_AUTHENTICODE, chain,
+                                                     &policy, &status) &&
+                  status.dwError == 0;
+  ::CertFreeCertificateChain(chain);
+  return ok;
+}
+
+// Runs WinVerifyTrust on `data` (state kept), reads the signer of a valid signature, and
+// closes the state again on every path. `status` receives the trust provider's answer.
+std::optional<SignerIdentity> VerifyAndReadSigner(WINTRUST_DATA& data, LONG& status) {
+  GUID action = WINTRUST_ACTION_GENERIC_VERIFY_V2;
+  data.cbStruct = sizeof data;
+  data.dwUIChoice = WTD_UI_NONE;
+  data.fdwRevocationChecks = WTD_REVOKE_NONE;
+  data.dwStateAction = WTD_STATEACTION_VERIFY;
+  data.dwProvFlags = WTD_REVOCATION_CHECK_NONE | WTD_CACHE_ONLY_URL_RETRIEVAL;
+  const HWND no_ui = static_cast<HWND>(INVALID_HANDLE_VALUE);
+
+  status = ::WinVerifyTrust(no_ui, &action, &data);
+  std::optional<SignerIdentity> identity;
+  if (status == ERROR_SUCCESS && data.hWVTStateData != nullptr) {
+    CRYPT_PROVIDER_DATA* provider = ::WTHelperProvDataFromStateData(data.hWVTStateData);
+    CRYPT_PROVIDER_SGNR* signer =
+        provider ? ::WTHelperGetProvSignerFromChain(provider, 0, FALSE, 0) : nullptr;
+    CRYPT_PROVIDER_CERT* cert = signer ? ::WTHelperGetProvCertFromChain(signer, 0) : nullptr;
+    if (cert && cert->pCert && ChainEndsInTrustedRoot(provider, signer, cert->pCert)) {
+      identity = SignerIdentity{NameAttribute(cert->pCert, szOID_ORGANIZATION_NAME),
+                                NameAttribute(cert->pCert, szOID_COMMON_NAME)};
+    }
+  }
+  data.dwStateAction = WTD_STATEACTION_CLOSE;
+  ::WinVerifyTrust(no_ui, &action, &data);
+  return identity;
+}
+
+std::optional<SignerIdentity> VerifyEmbedded(const std::wstring& path, HANDLE file,
+                                             LONG& status) {
+  WINTRUST_FILE_INFO info{};
+  info.cbStruct = sizeof info;
+  info.pcwszFilePath = path.c_str();
+  info.hFile = file;
+  WINTRUST_DATA data{};
+  data.dwUnionChoice = WTD_CHOICE_FILE;
+  data.pFile = &info;
+  return VerifyAndReadSigner(data, status);
+}
+
+// WINTRUST_CATALOG_INFO as Windows 8 extended it: the catalog administrator context that tells
+// the provider which hash algorithm the member tag was computed with. Older headers (and
+// systems) know only the shorter form, which is the same structure without the last member.
+struct CatalogInfoWithAdmin {
+  WINTRUST_CATALOG_INFO info;
+  HCATADMIN admin;
+};
+
+using AcquireContext2Fn = BOOL(WINAPI*)(HCATADMIN*, const GUID*, const WCHAR*,
+                                        const CERT_STRONG_SIGN_PARA*, DWORD);
+using CalcHash2Fn = BOOL(WINAPI*)(HCATADMIN, HANDLE, DWORD*, BYTE*, DWORD);
+
+// Catalog signing: the file's hash is looked up among the catalogs the system keeps, and the
+// catalog's own signature is verified for the file as its member. SHA-256 catalogs are tried
+// first where the system offers them (Windows 8 on), then SHA-1 ones.
+std::optional<SignerIdentity> VerifyThroughCatalog(const std::wstring& path, HANDLE file) {
+  GUID driver_action = DRIVER_ACTION_VERIFY;
+  const HMODULE wintrust = ::GetModuleHandleW(L"wintrust.dll");
+  const auto acquire2 = wintrust ? reinterpret_cast<AcquireContext2Fn>(reinterpret_cast<void*>(
+                                       ::GetProcAddress(wintrust, "CryptCATAdminAcquireContext2")))
+                                 : nullptr;
+  const auto calc2 = wintrust ? reinterpret_cast<CalcHash2Fn>(reinterpret_cast<void*>(
+                                    ::GetProcAddress(wintrust,
+                                                     "CryptCATAdminCalcHashFromFileHandle2")))
+                              : nullptr;
+
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const bool sha256 = attempt == 0;
+    if (sha256 && (!acquire2 || !calc2)) continue;
+
+    HCATADMIN admin = nullptr;
+    const BOOL acquired =
+        sha256 ? acquire2(&admin, &driver_action, BCRYPT_SHA256_ALGORITHM, nullptr, 0)
+               : ::CryptCATAdminAcquireContext(&admin, &driver_action, 0);
+    if (!acquired || admin == nullptr) continue;
+
+    std::optional<SignerIdentity> identity;
+    DWORD size = 0;
+    std::vector<BYTE> hash;
+    auto calc = [&](BYTE* out) {
+      ::SetFilePointer(file, 0, nullptr, FILE_BEGIN);
+      return sha256 ? calc2(admin, file, &size, out, 0)
+                    : ::CryptCATAdminCalcHashFromFileHandle(file, &size, out, 0);
+    };
+    calc(nullptr);
+    if (size > 0 && size <= 64) {
+      hash.resize(size);
+      if (calc(hash.data())) {
+        HCATINFO catalog = ::CryptCATAdminEnumCatalogFromHash(admin, hash.data(), size, 0, nullptr);
+        if (catalog) {
+          CATALOG_INFO catalog_info{};
+          catalog_info.cbStruct = sizeof catalog_info;
+          if (::CryptCATCatalogInfoFromContext(catalog, &catalog_info, 0)) {
+            std::wstring tag;
+            static constexpr wchar_t kDigits[] = L"0123456789ABCDEF";
+            for (const BYTE b : hash) {
+              tag.push_back(kDigits[b >> 4]);
+              tag.push_back(kDigits[b & 0x0F]);
+            }
+            CatalogInfoWithAdmin extended{};
+            WINTRUST_CATALOG_INFO& member = extended.info;
+            member.cbStruct = sha256 ? sizeof extended : sizeof member;
+            member.pcwszCatalogFilePath = catalog_info.wszCatalogFile;
+            member.pcwszMemberTag = tag.c_str();
+            member.pcwszMemberFilePath = path.c_str();
+            member.hMemberFile = file;
+            member.pbCalculatedFileHash = hash.data();
+            member.cbCalculatedFileHash = size;
+            extended.admin = admin;
+            WINTRUST_DATA data{};
+            data.dwUnionChoice = WTD_CHOICE_CATALOG;
+            data.pCatalog = &member;
+            LONG status = ERROR_SUCCESS;
+            identity = VerifyAndReadSigner(data, status);
+          }
+          ::CryptCATAdminReleaseCatalogContext(admin, catalog, 0);
+        }
+      }
+    }
+    ::CryptCATAdminReleaseContext(admin, 0);
+    if (identity) return identity;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<SignerIdentity> VerifiedSigner(const std::wstring& path) {
+  if (path.empty()) return std::nullopt;
+  // Others may read the file meanwhile, but nobody may change it while it is checked.
+  UniqueFileHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return std::nullopt;
+
+  LONG status = ERROR_SUCCESS;
+  if (auto identity = VerifyEmbedded(path, file.get(), status)) return identity;
+  // Only a file without any signature of its own may be vouched for by a catalog; a file whose
+  // own signature is bad stays untrusted.
+  if (status != TRUST_E_NOSIGNATURE && status != TRUST_E_SUBJECT_FORM_UNKNOWN &&
+      status != TRUST_E_PROVIDER_UNKNOWN) {
+    return std::nullopt;
+  }
+  return VerifyThroughCatalog(path, file.get());
+}
+
+}  // namespace kelvo

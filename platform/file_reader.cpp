@@ -1,0 +1,42 @@
+#include "platform/file_reader.h"
+
+#include <windows.h>
+
+#include <limits>
+
+namespace kelvo {
+
+FileReader::FileReader(const std::wstring& path)
+    : handle_(path.empty() ? INVALID_HANDLE_VALUE
+                           : ::CreateFileW(path.c_str(), GENERIC_READ,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                           nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN,
+                                           nullptr)) {}
+
+FileReader::~FileReader() {
+  if (IsOpen()) ::CloseHandle(handle_);
+}
+
+bool FileReader::IsOpen() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
+
+std::optional<uint64_t> FileReader::Size() const {
+  LARGE_INTEGER size{};
+  if (!IsOpen() || !::GetFileSizeEx(handle_, &size) || size.QuadPart < 0) return std::nullopt;
+  return static_cast<uint64_t>(size.QuadPart);
+}
+
+std::optional<size_t> FileReader::Read(void* buffer, size_t count) {
+  if (!IsOpen()) return std::nullopt;
+  const DWORD want = static_cast<DWORD>(
+      count > std::numeric_limits<DWORD>::max() ? std::numeric_limits<DWORD>::max() : count);
+  DWORD got = 0;
+  if (!::ReadFile(handle_, buffer, want, &got, nullptr)) return std::nullopt;
+  return static_cast<size_t>(got);
+}
+
+bool FileReader::Rewind() {
+  LARGE_INTEGER zero{};
+  return IsOpen() && ::SetFilePointerEx(handle_, zero, nullptr, FILE_BEGIN);
+}
+
+}  // namespace kelvo

@@ -1,0 +1,43 @@
+#pragma once
+// Line files in the system ANSI code page with CR LF after every line (the approval list, the
+// hosts file). Every call opens the file, does its work and closes it again.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelvo {
+
+// What tells one state of a file from another without reading it: its length, its last-write
+// time and its identity on its volume (a file put in place of another is a different file).
+struct FileStamp {
+  uint64_t size = 0;
+  uint64_t last_write = 0;
+  uint64_t file_index = 0;
+  uint32_t volume_serial = 0;
+
+  bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of an existing file; nothing when it is missing or cannot be opened.
+std::optional<FileStamp> GetFileStamp(const std::wstring& path);
+
+// Every line of the file in order: a line ends at CR LF (a lone LF or CR also ends one), and a
+// last line without an end still counts. Nothing when the file cannot be opened or read.
+// `stamp`, when given, receives the file's stamp taken before its contents were read.
+std::optional<std::vector<std::wstring>> ReadTextLines(const std::wstring& path,
+                                                       FileStamp* stamp = nullptr);
+
+// Appends `line` and CR LF, creating a missing file. When the file's last line lacks its end,
+// CR LF is written first so that the new line stands on its own. False when nothing was written.
+bool AppendTextLine(const std::wstring& path, std::wstring_view line);
+
+// Replaces the whole file with `lines`, each followed by CR LF: the text is written completely
+// to a temporary file in the same folder, flushed, and then moved over the file in one step.
+// On any failure the old file stays as it was, the temporary file is removed and false is
+// returned.
+bool ReplaceTextFile(const std::wstring& path, const std::vector<std::wstring>& lines);
+
+}  // namespace kelvo

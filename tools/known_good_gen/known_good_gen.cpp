@@ -1,0 +1,166 @@
+// Computes entries of the known-good table (trust/known_good_table.inc) from the files it is
+// given, so that every entry can be traced to a real file.
+//
+//   known_good_gen --out FILE [--source TEXT] PATTERN...
+//
+// Each PATTERN is a file or a folder with a wildcard name ("C:\windows\system32\*.exe"). Empty
+// files are skipped, and a file whose content was already listed (same SHA-256) is listed once.
+// The output is sorted by path and records, for each entry, the file and its version.
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <initializer_list>
+#include <vector>
+
+#include "platform/file_digest.h"
+#include "platform/text.h"
+#include "trust/checksum.h"
+#include "trust/version_info.h"
+
+namespace {
+
+std::string Utf8(const std::wstring& text) {
+  if (text.empty()) return {};
+  const int size = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                         nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(size), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size,
+                        nullptr, nullptr);
+  return out;
+}
+
+// A C++ wide string literal body: backslashes and quotes escaped, anything outside printable
+// ASCII written as a universal character name.
+std::string Literal(const std::wstring& text) {
+  std::string out;
+  for (const wchar_t c : text) {
+    if (c == L'\\' || c == L'"') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c >= 0x20 && c < 0x7F) {
+      out += static_cast<char>(c);
+    } else {
+      char buffer[16];
+      std::snprintf(buffer, sizeof buffer, "\\u%04X", static_cast<unsigned>(c));
+      out += buffer;
+    }
+  }
+  return out;
+}
+
+std::vector<std::wstring> Expand(const std::wstring& pattern) {
+  std::vector<std::wstring> files;
+  const auto slash = pattern.find_last_of(L"\\/");
+  const std::wstring folder = slash == std::wstring::npos ? L"" : pattern.substr(0, slash + 1);
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = ::FindFirstFileW(pattern.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return files;
+  do {
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      files.push_back(folder + found.cFileName);
+    }
+  } while (::FindNextFileW(search, &found));
+  ::FindClose(search);
+  return files;
+}
+
+std::wstring WineVersion() {
+  const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+  using Fn = const char*(__cdecl*)();
+  const auto fn = ntdll ? reinterpret_cast<Fn>(reinterpret_cast<void*>(
+                              ::GetProcAddress(ntdll, "wine_get_version")))
+                        : nullptr;
+  return fn ? kelvo::FromAnsi(fn()) : std::wstring();
+}
+
+struct Entry {
+  std::wstring path;
+  uint64_t size = 0;
+  std::wstring checksum;
+  std::string sha256;
+  std::wstring version;
+};
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  std::wstring out_path;
+  std::wstring source;
+  std::vector<std::wstring> patterns;
+  for (int i = 1; i < argc; ++i) {
+    const std::wstring arg = argv[i];
+    if (arg == L"--out" && i + 1 < argc) {
+      out_path = argv[++i];
+    } else if (arg == L"--source" && i + 1 < argc) {
+      source = argv[++i];
+    } else {
+      patterns.push_back(arg);
+    }
+  }
+  if (out_path.empty() || patterns.empty()) {
+    std::fprintf(stderr, "usage: known_good_gen --out FILE [--source TEXT] PATTERN...\n");
+    return 2;
+  }
+
+  std::map<std::wstring, std::wstring> files;  // lower-cased path -> path, sorted, once each
+  for (const auto& pattern : patterns) {
+    for (const auto& file : Expand(pattern)) files.emplace(kelvo::ToLower(file), file);
+  }
+
+  kelvo::BuildCrc32Table();
+  std::vector<Entry> entries;
+  std::set<std::string> seen;
+  kelvo::VersionRecord record;
+  for (const auto& [key, path] : files) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) continue;
+    Entry entry;
+    entry.path = path;
+    entry.size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    if (entry.size == 0) continue;
+    entry.checksum = kelvo::FileCrc32Hex(path);
+    const auto digest = kelvo::FileSha256(path);
+    if (!digest || entry.checksum == kelvo::kNoChecksum) {
+      std::fprintf(stderr, "known_good_gen: cannot read %s\n", Utf8(path).c_str());
+      return 1;
+    }
+    entry.sha256 = kelvo::DigestHex(*digest);
+    if (!seen.insert(entry.sha256).second) continue;
+    entry.version = kelvo::Trim(kelvo::GetVersionField(path, record).FileVersion);
+    entries.push_back(std::move(entry));
+  }
+
+  std::string text;
+  text += "// Known-good program files: size, checksum text (CRC-32), SHA-256, and the file each\n";
+  text += "// entry was computed from. Generated by tools/known_good_gen; do not edit by hand.\n";
+  const auto add = [&text](std::initializer_list<std::string_view> pieces) {
+    for (const auto piece : pieces) text.append(piece);
+  };
+  const std::wstring wine = WineVersion();
+  if (!wine.empty()) add({"// Computed under Wine ", Utf8(wine), ".\n"});
+  if (!source.empty()) add({"// Source: ", Utf8(source), "\n"});
+  text += "// Patterns:";
+  for (const auto& pattern : patterns) add({" ", Utf8(pattern)});
+  add({"\n// Entries: ", std::to_string(entries.size()), "\n"});
+  for (const auto& entry : entries) {
+    std::wstring note = entry.path;
+    note += entry.version.empty() ? std::wstring(L" (no version resource)")
+                                  : L" (version " + entry.version + L")";
+    add({"{", std::to_string(entry.size), "u, L\"", Utf8(entry.checksum), "\", \"", entry.sha256,
+         "\",\n L\"", Literal(note), "\"},\n"});
+  }
+
+  FILE* out = _wfopen(out_path.c_str(), L"wb");
+  if (!out) {
+    std::fprintf(stderr, "known_good_gen: cannot write %s\n", Utf8(out_path).c_str());
+    return 1;
+  }
+  const bool ok = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  return (std::fclose(out) == 0 && ok) ? 0 : 1;
+}
