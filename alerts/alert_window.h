@@ -1,0 +1,44 @@
+#pragma once
+// frmAlert, the new-program alert window, and the presenter that shows it modally.
+
+#include <windows.h>
+
+#include <string>
+
+#include "alerts/alert_presenter.h"
+#include "platform/handles.h"
+
+namespace kelvo {
+
+// The window class of frmAlert and its controls' identifiers: lblText(i) has the identifier
+// kAlertLblTextBase + i.
+inline constexpr wchar_t kAlertWindowClass[] = L"frmAlert";
+inline constexpr int kAlertLblTextBase = 100;
+inline constexpr int kAlertLblTextCount = 12;
+inline constexpr int kAlertPicIcon = 200;
+inline constexpr int kAlertPicSystem = 201;
+inline constexpr int kAlertLabel1 = 202;
+inline constexpr int kAlertCmdApprove = 300;
+inline constexpr int kAlertCmdDeny = 301;
+
+// Shows frmAlert for one request and runs its own message loop until Approve or Deny is
+// pressed; nothing else closes it. While it is shown, `owner` (if any) is disabled.
+class AlertWindowPresenter : public AlertPresenter {
+ public:
+  explicit AlertWindowPresenter(HWND owner = nullptr) : owner_(owner) {}
+  AlertAnswer Present(const AlertRequest& request) override;
+
+ private:
+  HWND owner_;
+};
+
+// The icon frmAlert shows for a file: the large icon with index 0 of the longest prefix of
+// `path` (the whole path first, then one character shorter each time) that has one. `from` is
+// that prefix; both are empty when no prefix has an icon.
+struct FoundIcon {
+  UniqueHicon icon;
+  std::wstring from;
+};
+FoundIcon FindIconForPath(const std::wstring& path);
+
+}  // namespace kelvo

@@ -1,0 +1,208 @@
+#include "alerts/new_program_alert.h"
+
+#include "alerts/quarantine.h"
+#include "platform/path_helpers.h"
+#include "platform/platform_services.h"
+#include "platform/text.h"
+#include "trust/approval_list.h"
+#include "trust/version_info.h"
+
+namespace kelvo {
+
+namespace {
+
+constexpr size_t kTaskBytes = 300;
+constexpr size_t kShortcutBytes = 500;
+// The shortcut search skips the header and the start of the item list.
+constexpr size_t kShortcutSkip = 199;
+constexpr size_t kShownPathLimit = 55;
+
+constexpr wchar_t kScreenSaverTitle[] = L"NEW SCREEN SAVER ALERT";
+constexpr wchar_t kUserShellFolders[] =
+    L"HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+constexpr wchar_t kCommonShellFolders[] =
+    L"HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+
+// The text from `start` up to `end`, zero bytes dropped, each remaining byte one character of
+// the system code page.
+std::wstring BytesToPath(std::string_view bytes, size_t start, size_t end) {
+  std::string kept;
+  for (size_t i = start; i < end; ++i) {
+    if (bytes[i] != '\0') kept.push_back(bytes[i]);
+  }
+  return FromAnsi(kept);
+}
+
+bool ContainsFolder(const std::wstring& lowered_text, const std::wstring& folder) {
+  return !folder.empty() && Contains(lowered_text, ToLower(folder));
+}
+
+}  // namespace
+
+std::wstring ProgramNameFrom(const VersionRecord& record, std::wstring_view path) {
+  std::wstring name = record.FileDescription;
+  if (record.ProductName.size() >= name.size()) name = record.ProductName;
+  name = Trim(name);
+  if (name.empty()) name = record.InternalName;
+  if (name.empty()) name = ReplaceAll(ToUpper(FileNameOf(path)), L".EXE", L"");
+  const std::wstring& version =
+      !record.FileVersion.empty() ? record.FileVersion : record.ProductVersion;
+  return name + L" " + ReplaceAll(version, L",", L".");
+}
+
+std::wstring TaskProgramFromBytes(std::string_view bytes) {
+  // A Unicode drive path, from the high byte of the drive letter on: 00 ':' 00 '\' 00.
+  static constexpr char kDrive[] = {'\0', ':', '\0', '\\', '\0'};
+  const size_t at = bytes.find(std::string_view(kDrive, sizeof kDrive));
+  if (at == std::string_view::npos || at == 0) return {};
+  const size_t start = at - 1;
+  const size_t end = bytes.find(std::string_view("\0\0\0\0", 4), start);
+  if (end == std::string_view::npos) return {};
+  return BytesToPath(bytes, start, end);
+}
+
+std::wstring ShortcutTargetFromBytes(std::string_view bytes) {
+  if (bytes.size() <= kShortcutSkip) return {};
+  const std::string_view rest = bytes.substr(kShortcutSkip);
+  const size_t at = rest.find(":\\");
+  // The drive letter must lie inside the searched part.
+  if (at == std::string_view::npos || at == 0) return {};
+  const size_t start = at - 1;
+  const size_t end = rest.find(std::string_view("\0\0", 2), start);
+  if (end == std::string_view::npos) return {};
+  return BytesToPath(rest, start, end);
+}
+
+std::wstring CutPathForDisplay(std::wstring_view path) {
+  if (path.size() < kShownPathLimit) return std::wstring(path);
+  return std::wstring(path.substr(0, kShownPathLimit)) + L" . . .";
+}
+
+std::wstring AbbreviateStartupPathForDisplay(std::wstring_view path) {
+  std::wstring shown(path);
+  if (shown.size() >= kShownPathLimit) {
+    shown = ReplaceAll(shown, L"Start Menu\\Programs\\Startup\\", L" . . .\\");
+  }
+  if (shown.size() >= kShownPathLimit) {
+    shown = ReplaceAll(shown, L"\\Documents and Settings", L"\\Doc . . .");
+  }
+  return CutPathForDisplay(shown);
+}
+
+std::wstring DeniedForm(std::wstring_view text) {
+  std::wstring denied(text);
+  for (int i = 0; i < 2; ++i) {
+    if (StartsWith(denied, L"--")) denied.erase(0, 2);
+  }
+  if (!StartsWith(denied, L"-")) denied.insert(0, L"-");
+  return denied;
+}
+
+NewProgramAlert::NewProgramAlert(GuardState& state) : state_(state) { Prepare(); }
+
+void NewProgramAlert::Prepare() {
+  std::wstring& path = state_.CurrentItemPath;
+  path = ResolveCommandPath(path);
+  request_.FilePath = path;
+  request_.Publisher = L"Unknown";
+  request_.ProgramDate = L"Unknown";
+  // A missing file shows no icon at all (not even the generic one) and keeps the name "x".
+  if (!FileExistsEx(path)) return;
+
+  if (std::wstring date = FileDateText(path); !date.empty()) request_.ProgramDate = date;
+  const VersionRecord record = GetVersionField(path, state_.LastVersionRecord);
+  if (!Trim(record.CompanyName).empty()) request_.Publisher = record.CompanyName;
+  request_.ItemName = ProgramNameFrom(record, path);
+
+  // A task or a shortcut shows the icon of the program it starts; the recorded path stays the
+  // task's or shortcut's own.
+  const std::wstring saved = path;
+  if (path.size() >= 4 && EndsWith(path, L".job")) {
+    std::wstring program = TaskProgramFromBytes(ReadFileStart(path, kTaskBytes));
+    if (FileExistsEx(program)) path = program;
+  }
+  if (path.size() >= 4 && EndsWith(path, L".lnk")) {
+    std::wstring target = ShortcutTargetFromBytes(ReadFileStart(path, kShortcutBytes));
+    if (FileExistsEx(target)) path = target;
+  }
+  request_.IconSource = path;
+  path = saved;
+}
+
+void NewProgramAlert::ShowFilePath(PathDisplay display) {
+  const std::wstring& path = state_.CurrentItemPath;
+  switch (display) {
+    case PathDisplay::Whole: request_.FilePath = path; break;
+    case PathDisplay::Cut55: request_.FilePath = CutPathForDisplay(path); break;
+    case PathDisplay::StartupFolder: request_.FilePath = AbbreviateStartupPathForDisplay(path); break;
+  }
+  request_.FilePathTip = path;
+}
+
+AlertAnswer NewProgramAlert::Show(AlertPresenter& presenter) {
+  if (answered_) return answer_;
+  answer_ = presenter.Present(request_);
+  answered_ = true;
+  if (answer_ == AlertAnswer::Approve) {
+    cmdApprove_Click();
+  } else {
+    cmdDeny_Click();
+  }
+  return answer_;
+}
+
+void NewProgramAlert::cmdApprove_Click() {
+  if (!request_.ServiceImagePath.empty()) {
+    AppendApprovalLine(L"Service: " + request_.ServiceImagePath);
+  } else {
+    AppendApprovalLine(state_.CurrentItemPath);
+  }
+}
+
+void NewProgramAlert::cmdDeny_Click() {
+  const std::wstring user_startup = registry_.ReadString(kUserShellFolders, L"Startup");
+  const std::wstring common_startup = registry_.ReadString(kCommonShellFolders, L"Common Startup");
+  const std::wstring tasks_folder = ToLower(GetWindowsDir() + L"\\Tasks");
+  const std::wstring& location = request_.SourceLocation;
+  const std::wstring& entry = request_.EntryName;
+  const bool toolbar = Contains(location, L"Internet Explorer\\Toolbar");
+  const bool helper_object = Contains(location, L"Browser Helper Objects");
+  const std::wstring current_text = registry_.ReadString(location, entry);
+
+  if (!Contains(ToLower(request_.FilePath), tasks_folder) && !toolbar && !helper_object &&
+      !current_text.empty()) {
+    const std::wstring denied = DeniedForm(registry_.ReadString(location, entry));
+    if (EndsWith(ToLower(denied), L".scr") && request_.Title == kScreenSaverTitle) {
+      registry_.WriteString(location, entry, denied + L"_kvdisabled");
+    } else {
+      registry_.WriteString(location, entry, denied);
+    }
+    AppendApprovalLine(denied);
+    return;
+  }
+
+  if (entry.size() == 38 && (toolbar || helper_object)) {
+    const std::wstring server = L"HKEY_CLASSES_ROOT\\CLSID\\" + entry + L"\\InprocServer32";
+    const std::wstring denied = DeniedForm(registry_.ReadString(server, L""));
+    registry_.WriteString(server, L"@", denied);
+    AppendApprovalLine(denied);
+    return;
+  }
+
+  if (!request_.ServiceImagePath.empty()) {
+    AppendApprovalLine(L"-Service: " + request_.ServiceImagePath);
+    return;
+  }
+
+  const std::wstring lowered_entry = ToLower(entry);
+  const bool startup_file = ContainsFolder(lowered_entry, user_startup) ||
+                            ContainsFolder(lowered_entry, common_startup);
+  if (startup_file || Contains(lowered_entry, tasks_folder)) {
+    // The file leaves its folder only once its quarantine copy exists; either way the line
+    // records the decision, so the next pass tries the move again.
+    Quarantine().MoveIn(entry);
+    AppendApprovalLine(L"-" + entry);
+  }
+}
+
+}  // namespace kelvo
