@@ -1,0 +1,126 @@
+#include "app/guard_pass.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <memory>
+#include <vector>
+
+#include "alerts/alert_presenter.h"
+#include "settings/settings_store.h"
+#include "tests/support/registry_sandbox.h"
+
+namespace kelvo {
+namespace {
+
+using test::GetRegString;
+using test::GetRegValue;
+using test::PutRegString;
+using test::SavedRegistryValue;
+
+constexpr wchar_t kSettings[] = L"Software\\Torvane Pro";
+constexpr wchar_t kWinlogon[] = L"Software\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon";
+constexpr wchar_t kRun[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr wchar_t kPolicy[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\System";
+
+const wchar_t* const kAllFlags[] = {L"BHO",  L"Startup",  L"Services",  L"Hosts",       L"Shell",
+                                    L"Homepage", L"ServicesM", L"ScreenSaver", L"TaskManager",
+                                    L"MemoryHook"};
+
+// Nobody is there to answer: these passes must not ask anything.
+class NoQuestionsExpected : public AlertPresenter {
+ public:
+  AlertAnswer Present(const AlertRequest& request) override {
+    ADD_FAILURE() << "unexpected alert for " << request.EntryName;
+    return AlertAnswer::Approve;
+  }
+};
+
+// Every value a pass may write is put back after each test; all flags start off.
+class GuardPassTest : public ::testing::Test {
+ protected:
+  GuardPassTest() {
+    for (const wchar_t* name : kAllFlags) {
+      saved_.push_back(std::make_unique<SavedRegistryValue>(HKEY_LOCAL_MACHINE, kSettings, name));
+      PutRegString(HKEY_LOCAL_MACHINE, kSettings, name, L"0");
+    }
+    saved_.push_back(std::make_unique<SavedRegistryValue>(HKEY_LOCAL_MACHINE, kWinlogon, L"Shell"));
+    saved_.push_back(std::make_unique<SavedRegistryValue>(HKEY_CURRENT_USER, kWinlogon, L"Shell"));
+    saved_.push_back(std::make_unique<SavedRegistryValue>(HKEY_LOCAL_MACHINE, kRun, L"Torvane Pro"));
+    saved_.push_back(
+        std::make_unique<SavedRegistryValue>(HKEY_CURRENT_USER, kPolicy, L"DisableTaskMgr"));
+  }
+
+  void Pass(bool restoring = false) {
+    GuardState state;
+    if (restoring) state.RestoreMode = L"1";
+    GuardContext context{state, presenter_};
+    RunGuardPass(context);
+  }
+
+  NoQuestionsExpected presenter_;
+  std::vector<std::unique_ptr<SavedRegistryValue>> saved_;
+};
+
+TEST_F(GuardPassTest, WithEveryFlagOffStillSignalsTheShellAndRemovesTheRunValue) {
+  // Winlogon's event exists while a logon waits for its shell; here the test plays Winlogon.
+  const HANDLE ready = ::CreateEventW(nullptr, TRUE, FALSE, L"msgina: ShellReadyEvent");
+  ASSERT_NE(ready, nullptr);
+  PutRegString(HKEY_LOCAL_MACHINE, kRun, L"Torvane Pro", L"Kelvo.exe /setup");
+
+  Pass();
+
+  EXPECT_EQ(::WaitForSingleObject(ready, 0), WAIT_OBJECT_0);
+  ::CloseHandle(ready);
+  EXPECT_FALSE(GetRegValue(HKEY_LOCAL_MACHINE, kRun, L"Torvane Pro"));
+}
+
+TEST_F(GuardPassTest, ShellProtectionKeepsTheRegistration) {
+  PutRegString(HKEY_LOCAL_MACHINE, kSettings, L"Shell", L"1");
+  PutRegString(HKEY_LOCAL_MACHINE, kWinlogon, L"Shell", L"evil.exe");
+  PutRegString(HKEY_CURRENT_USER, kWinlogon, L"Shell", L"Explorer.exe");
+
+  Pass();
+
+  EXPECT_EQ(GetRegString(HKEY_LOCAL_MACHINE, kWinlogon, L"Shell"), L"Explorer.exe");
+  EXPECT_EQ(GetRegString(HKEY_CURRENT_USER, kWinlogon, L"Shell"), L"Kelvo.exe /shell");
+  EXPECT_EQ(GetRegString(HKEY_LOCAL_MACHINE, kRun, L"Torvane Pro"), L"Kelvo.exe /setup");
+}
+
+TEST_F(GuardPassTest, RestoreModeLeavesTheRemovedRegistrationAlone) {
+  PutRegString(HKEY_LOCAL_MACHINE, kSettings, L"Shell", L"1");
+  PutRegString(HKEY_CURRENT_USER, kWinlogon, L"Shell", L"Explorer.exe");
+  test::DeleteRegValue(HKEY_LOCAL_MACHINE, kRun, L"Torvane Pro");
+
+  Pass(/*restoring=*/true);
+
+  EXPECT_EQ(GetRegString(HKEY_CURRENT_USER, kWinlogon, L"Shell"), L"Explorer.exe");
+  EXPECT_FALSE(GetRegValue(HKEY_LOCAL_MACHINE, kRun, L"Torvane Pro"));
+}
+
+TEST_F(GuardPassTest, TaskManagerFlagWritesTheNumberZero) {
+  PutRegString(HKEY_CURRENT_USER, kPolicy, L"DisableTaskMgr", L"1");
+  Pass();
+  EXPECT_EQ(GetRegString(HKEY_CURRENT_USER, kPolicy, L"DisableTaskMgr"), L"1")
+      << "with the flag off the policy is not touched";
+
+  PutRegString(HKEY_LOCAL_MACHINE, kSettings, L"TaskManager", L"1");
+  Pass();
+  const auto value = GetRegValue(HKEY_CURRENT_USER, kPolicy, L"DisableTaskMgr");
+  ASSERT_TRUE(value);
+  EXPECT_EQ(value->type, static_cast<DWORD>(REG_DWORD));
+  ASSERT_EQ(value->data.size(), 4u);
+  EXPECT_EQ(value->data, (std::vector<BYTE>{0, 0, 0, 0}));
+}
+
+TEST_F(GuardPassTest, FlagsAreReadExactlyWhenTheirStepComesUp) {
+  // " 1" is not "1": shell protection stays off and the Run value goes.
+  PutRegString(HKEY_LOCAL_MACHINE, kSettings, L"Shell", L" 1");
+  PutRegString(HKEY_LOCAL_MACHINE, kRun, L"Torvane Pro", L"Kelvo.exe /setup");
+  Pass();
+  EXPECT_FALSE(GetRegValue(HKEY_LOCAL_MACHINE, kRun, L"Torvane Pro"));
+}
+
+}  // namespace
+}  // namespace kelvo
