@@ -392,7 +392,7 @@ void AlertWindow::Layout() {
     place(Label(kRows[i].value), kValueLeft, y, value_width, kRowHeight, value_font_);
   }
   for (int index : kHiddenLabels) place(Label(index), 0, 0, 1, 1, caption_font_);
-  place(Child(kAlertPicIcon), 26, kRowTop + 12, kIconBox, kIconBox, caption_font_);
+  place(Child(kAlertPicIcon), 26, kRowTop + 24, kIconBox, kIconBox, caption_font_);
   place(Child(kAlertPicSystem), 0, 0, kIconBox, kIconBox, caption_font_);
   place(Child(kAlertLabel1), 58, kFrame.bottom + 12, kClientWidth - 58 - 18, 30, question_font_);
   const int button_top = kClientHeight - kButtonHeight - 14;

@@ -1,0 +1,102 @@
+// The UI driver: a console program that finds a window, reads its controls and presses its
+// buttons through window messages, as a user would. End-to-end tests run it beside the program
+// they test.
+//
+//   ui_driver find   <text> [--timeout ms]            a window whose title or a control shows <text>
+//   ui_driver list   <text> [--timeout ms]            its controls: id, class, visible, text, tooltip
+//   ui_driver press  <text> <caption> [--timeout ms]  press its button <caption>
+//   ui_driver key    <text> <letter> [--timeout ms]   press Alt and <letter> in it
+//   ui_driver gone   <text> [--timeout ms]            wait until no window shows <text>
+//   ui_driver msgbox <title> <caption> [--timeout ms] press a message box's button ("&Yes", "OK")
+//
+// Exit code 0 on success, 1 when the window or button was not found, 2 on a usage error.
+// Output is UTF-8; tabs separate the columns, and a line break inside a text is written "\n".
+
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "../support/ui_automation.h"
+
+namespace {
+
+void Print(const std::wstring& text) {
+  const int size = ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()),
+                                         nullptr, 0, nullptr, nullptr);
+  std::string bytes(size > 0 ? size : 0, '\0');
+  if (size > 0) {
+    ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), bytes.data(),
+                          size, nullptr, nullptr);
+  }
+  std::fputs(bytes.c_str(), stdout);
+}
+
+std::wstring Escaped(const std::wstring& text) {
+  std::wstring out;
+  for (wchar_t c : text) {
+    if (c == L'\r') continue;
+    if (c == L'\n') out += L"\\n";
+    else if (c == L'\t') out += L"\\t";
+    else out.push_back(c);
+  }
+  return out;
+}
+
+int Usage() {
+  Print(L"usage: ui_driver find|list|gone <text> | press|key <text> <caption> | "
+        L"msgbox <title> <caption>  [--timeout ms]\n");
+  return 2;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  std::vector<std::wstring> args;
+  DWORD timeout = 10000;
+  for (int i = 1; i < argc; ++i) {
+    const std::wstring arg = argv[i];
+    if (arg == L"--timeout" && i + 1 < argc) {
+      timeout = static_cast<DWORD>(std::wcstoul(argv[++i], nullptr, 10));
+    } else {
+      args.push_back(arg);
+    }
+  }
+  if (args.size() < 2) return Usage();
+  const std::wstring& command = args[0];
+  const std::wstring& text = args[1];
+
+  if (command == L"gone") return kelvo::ui::WaitUntilGone(text, timeout) ? 0 : 1;
+  if (command == L"msgbox") {
+    if (args.size() < 3) return Usage();
+    return kelvo::ui::AnswerMessageBox(text, args[2], timeout) ? 0 : 1;
+  }
+
+  HWND window = kelvo::ui::FindWindowShowing(text, timeout);
+  if (!window) {
+    Print(L"not found: " + text + L"\n");
+    return 1;
+  }
+  if (command == L"find") {
+    RECT r{};
+    ::GetWindowRect(window, &r);
+    wchar_t line[160];
+    std::swprintf(line, 160, L"window %p %ld %ld %ld %ld\n", static_cast<void*>(window), r.left,
+                  r.top, r.right - r.left, r.bottom - r.top);
+    Print(line);
+    return 0;
+  }
+  if (command == L"list") {
+    for (const kelvo::ui::ControlInfo& c : kelvo::ui::ListControls(window)) {
+      Print(std::to_wstring(c.id) + L"\t" + c.class_name + L"\t" +
+            (c.visible ? L"visible" : L"hidden") + L"\t" + Escaped(c.text) + L"\t" +
+            Escaped(c.tooltip) + L"\n");
+    }
+    return 0;
+  }
+  if (args.size() < 3) return Usage();
+  if (command == L"press") return kelvo::ui::PressButton(window, args[2]) ? 0 : 1;
+  if (command == L"key") return kelvo::ui::PressAltKey(window, args[2][0]) ? 0 : 1;
+  return Usage();
+}
