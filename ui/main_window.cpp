@@ -131,7 +131,7 @@ void frmMain::CreateControls() {
   };
   for (int i = 0; i < 5; ++i) c_.lblTextFrame[i] = make(L"STATIC", descriptions[i], SS_LEFT, 0);
 
-  ListView_SetExtendedListViewStyle(c_.ListView1, LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES);
+  ListView_SetExtendedListViewStyle(c_.ListView1, LVS_EX_FULLROWSELECT);
   const wchar_t* columns[3] = {L"Program or Item Entry", L"Status", L"Type"};
   for (int i = 0; i < 3; ++i) {
     LVCOLUMNW column{};
@@ -404,6 +404,7 @@ void frmMain::RefreshList() {
     add_row(L"No programs detected, please restart Windows.", nullptr, nullptr, false);
     return;
   }
+  ListView_SetExtendedListViewStyleEx(c_.ListView1, LVS_EX_CHECKBOXES, LVS_EX_CHECKBOXES);
   for (const std::wstring& line : *ReadApprovalLines()) {
     const ClassifiedLine entry = ClassifyApprovalLine(line);
     if (entry.form == EntryForm::None) continue;
