@@ -2,19 +2,19 @@
 
 #include <windows.h>
 
-#include <cwctype>
-
 namespace kelvo {
 
+// The system's case mapping covers every letter (the C runtime's only maps A to Z) and maps
+// one character to one character, so positions in the mapped text match the original.
 std::wstring ToLower(std::wstring_view text) {
   std::wstring out(text);
-  for (auto& c : out) c = static_cast<wchar_t>(std::towlower(c));
+  if (!out.empty()) ::CharLowerBuffW(out.data(), static_cast<DWORD>(out.size()));
   return out;
 }
 
 std::wstring ToUpper(std::wstring_view text) {
   std::wstring out(text);
-  for (auto& c : out) c = static_cast<wchar_t>(std::towupper(c));
+  if (!out.empty()) ::CharUpperBuffW(out.data(), static_cast<DWORD>(out.size()));
   return out;
 }
 

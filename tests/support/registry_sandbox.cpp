@@ -12,6 +12,29 @@ const wchar_t* RootName(HKEY root) {
   return L"?";
 }
 
+// The value name as stored, in its own letter case (value names match without regard to case):
+// a value deleted by a test comes back under the very same name.
+std::wstring StoredName(HKEY root, const std::wstring& subkey, const std::wstring& name) {
+  HKEY key = nullptr;
+  if (::RegOpenKeyExW(root, subkey.c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return name;
+  std::wstring stored = name;
+  wchar_t buffer[16384];
+  for (DWORD index = 0;; ++index) {
+    DWORD length = 16384;
+    if (::RegEnumValueW(key, index, buffer, &length, nullptr, nullptr, nullptr, nullptr) !=
+        ERROR_SUCCESS) {
+      break;
+    }
+    if (::CompareStringOrdinal(buffer, static_cast<int>(length), name.c_str(),
+                               static_cast<int>(name.size()), TRUE) == CSTR_EQUAL) {
+      stored.assign(buffer, length);
+      break;
+    }
+  }
+  ::RegCloseKey(key);
+  return stored;
+}
+
 void DeleteTree(HKEY root, const std::wstring& subkey) {
   ::RegDeleteTreeW(root, subkey.c_str());
   ::RegDeleteKeyW(root, subkey.c_str());
@@ -88,6 +111,15 @@ bool RegKeyPresent(HKEY root, const std::wstring& subkey) {
 ScratchRegistryKey::ScratchRegistryKey(HKEY root, std::wstring subkey)
     : root_(root), subkey_(std::move(subkey)) {
   DeleteTree(root_, subkey_);
+  // The highest missing key on the way down is the one to remove at the end.
+  for (size_t slash = subkey_.find(L'\\');; slash = subkey_.find(L'\\', slash + 1)) {
+    const std::wstring key = subkey_.substr(0, slash);
+    if (!RegKeyPresent(root_, key)) {
+      created_top_ = key;
+      break;
+    }
+    if (slash == std::wstring::npos) break;
+  }
   HKEY key = nullptr;
   if (::RegCreateKeyExW(root_, subkey_.c_str(), 0, nullptr, 0, KEY_READ, nullptr, &key,
                         nullptr) == ERROR_SUCCESS) {
@@ -95,7 +127,9 @@ ScratchRegistryKey::ScratchRegistryKey(HKEY root, std::wstring subkey)
   }
 }
 
-ScratchRegistryKey::~ScratchRegistryKey() { DeleteTree(root_, subkey_); }
+ScratchRegistryKey::~ScratchRegistryKey() {
+  DeleteTree(root_, created_top_.empty() ? subkey_ : created_top_);
+}
 
 std::wstring ScratchRegistryKey::Path() const {
   return std::wstring(RootName(root_)) + L"\\" + subkey_;
@@ -104,7 +138,7 @@ std::wstring ScratchRegistryKey::Path() const {
 SavedRegistryValue::SavedRegistryValue(HKEY root, std::wstring subkey, std::wstring name)
     : root_(root),
       subkey_(std::move(subkey)),
-      name_(std::move(name)),
+      name_(StoredName(root_, subkey_, name)),
       key_existed_(RegKeyPresent(root_, subkey_)),
       original_(GetRegValue(root_, subkey_, name_)) {}
 

@@ -39,7 +39,8 @@ bool DeleteRegValue(HKEY root, const std::wstring& subkey, const std::wstring& n
 bool RegKeyPresent(HKEY root, const std::wstring& subkey);
 
 // A key of the test's own, empty at the start and deleted with all its subkeys at the end (also
-// at the start, in case an earlier run was cut short).
+// at the start, in case an earlier run was cut short). Keys above it that it had to create go
+// at the end too.
 class ScratchRegistryKey {
  public:
   ScratchRegistryKey(HKEY root, std::wstring subkey);
@@ -56,6 +57,7 @@ class ScratchRegistryKey {
  private:
   HKEY root_;
   std::wstring subkey_;
+  std::wstring created_top_;
 };
 
 // Remembers one value (type and bytes, or that it was missing) and restores it at the end. When

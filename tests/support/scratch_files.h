@@ -14,6 +14,8 @@ namespace kelvo::test {
 
 // Writes `bytes` to `path`, replacing the file; true on success.
 bool WriteBytes(const std::wstring& path, std::string_view bytes);
+// The whole file, or the empty text when it cannot be read.
+std::string ReadBytes(const std::wstring& path);
 bool PathIsFile(const std::wstring& path);
 // Deletes a file or a folder with everything in it, read-only, hidden and system files included.
 void RemovePath(const std::wstring& path);
