@@ -557,7 +557,9 @@ FoundIcon FindIconForPath(const std::wstring& path) {
     const std::wstring candidate = path.substr(0, length);
     HICON large = nullptr;
     HICON little = nullptr;
-    ::ExtractIconExW(candidate.c_str(), 0, &large, &little, 1);
+    const UINT extracted = ::ExtractIconExW(candidate.c_str(), 0, &large, &little, 1);
+    // On failure the handles are not to be trusted (some implementations leave junk in them).
+    if (extracted == 0 || extracted == UINT_MAX) continue;
     UniqueHicon large_icon(large);
     UniqueHicon small_icon(little);
     if (large_icon) {

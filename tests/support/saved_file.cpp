@@ -1,8 +1,8 @@
-#include "saved_file.h"
+#include "tests/support/saved_file.h"
 
 #include <windows.h>
 
-#include "scratch_files.h"
+#include "tests/support/scratch_files.h"
 
 namespace kelvo::test {
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "../support/ui_automation.h"
+#include "tests/support/ui_automation.h"
 
 namespace {
 
