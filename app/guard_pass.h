@@ -5,14 +5,6 @@
 
 namespace kelvo {
 
-class AlertPresenter;
-
-// What a pass and its scanners work with: the shared state, and the one way to ask the user.
-struct GuardContext {
-  GuardState& state;
-  AlertPresenter& presenter;
-};
-
 // Runs the pass: re-enables Task Manager (when asked to), signals Winlogon that the shell is
 // ready, builds the checksum table, keeps the shell registration (outside restore mode) and runs
 // every enabled scanner. Failures inside a step never stop the pass.

@@ -25,4 +25,12 @@ struct GuardState {
   bool Restoring() const { return RestoreMode == L"1"; }
 };
 
+class AlertPresenter;
+
+// What a pass and its scanners work with: the shared state, and the one way to ask the user.
+struct GuardContext {
+  GuardState& state;
+  AlertPresenter& presenter;
+};
+
 }  // namespace kelvo
