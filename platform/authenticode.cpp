@@ -21,30 +21,49 @@ std::wstring NameAttribute(PCCERT_CONTEXT cert, const char* oid) {
   return got > 1 ? std::wstring(buffer) : std::wstring();
 }
 
-// WinVerifyTrust checks the chain against the trusted roots on Windows; the check is repeated
-// here on the chain of the very signer that was verified, so that a chain ending in an unknown
-// root never passes, whatever the trust provider did with it.
+// WinVerifyTrust on Windows already insists on a chain to a trusted root; not every
+// implementation of it does (Wine's accepts a chain that ends nowhere). So the signer's chain is
+// built once more here, as of the time the signature was verified for, for code signing, and
+// must be complete and free of every error except the revocation state, which is not checked
+// at logon. A chain engine of its own reads the trusted roots as they are now, not as a
+// long-lived engine saw them earlier in the process.
 bool ChainEndsInTrustedRoot(CRYPT_PROVIDER_DATA* provider, CRYPT_PROVIDER_SGNR* signer,
                             PCCERT_CONTEXT cert) {
-  PCCERT_CHAIN_CONTEXT chain = nullptr;
+  CERT_CHAIN_ENGINE_CONFIG config{};
+  config.cbSize = sizeof config;
+  HCERTCHAINENGINE engine = nullptr;
+  if (!::CertCreateCertificateChainEngine(&config, &engine) || engine == nullptr) return false;
+
+  // The certificates that came with the signature may complete the chain.
+  HCERTSTORE extra = ::CertOpenStore(CERT_STORE_PROV_COLLECTION, 0, 0, 0, nullptr);
+  if (extra) {
+    ::CertAddStoreToCollection(extra, cert->hCertStore, 0, 0);
+    for (DWORD i = 0; i < provider->chStores; ++i) {
+      ::CertAddStoreToCollection(extra, provider->pahStores[i], 0, 0);
+    }
+  }
+
+  LPSTR code_signing[] = {const_cast<LPSTR>(szOID_PKIX_KP_CODE_SIGNING)};
   CERT_CHAIN_PARA para{};
   para.cbSize = sizeof para;
+  para.RequestedUsage.dwType = USAGE_MATCH_TYPE_AND;
+  para.RequestedUsage.Usage.cUsageIdentifier = 1;
+  para.RequestedUsage.Usage.rgpszUsageIdentifier = code_signing;
   FILETIME when = signer->sftVerifyAsOf;
-  HCERTSTORE extra = provider->chStores > 0 ? provider->pahStores[0] : cert->hCertStore;
-  if (!::CertGetCertificateChain(nullptr, cert, &when, extra, &para,
-                                 CERT_CHAIN_REVOCATION_CHECK_CACHE_ONLY, nullptr, &chain) ||
-      chain == nullptr) {
-    return false;
+
+  bool trusted = false;
+  PCCERT_CHAIN_CONTEXT chain = nullptr;
+  if (::CertGetCertificateChain(engine, cert, &when, extra, &para, 0, nullptr, &chain) &&
+      chain != nullptr) {
+    const DWORD errors =
+        chain->TrustStatus.dwErrorStatus &
+        ~(CERT_TRUST_REVOCATION_STATUS_UNKNOWN | CERT_TRUST_IS_OFFLINE_REVOCATION);
+    trusted = errors == 0;
+    ::CertFreeCertificateChain(chain);
   }
-  CERT_CHAIN_POLICY_PARA policy{};
-  policy.cbSize = sizeof policy;
-  CERT_CHAIN_POLICY_STATUS status{};
-  status.cbSize = sizeof status;
-  const bool ok = ::CertVerifyCertificateChainPolicy(CERT_CHAIN_POLICY_AUTHENTICODE, chain,
-                                                     &policy, &status) &&
-                  status.dwError == 0;
-  ::CertFreeCertificateChain(chain);
-  return ok;
+  if (extra) ::CertCloseStore(extra, 0);
+  ::CertFreeCertificateChainEngine(engine);
+  return trusted;
 }
 
 // Runs WinVerifyTrust on `data` (state kept), reads the signer of a valid signature, and

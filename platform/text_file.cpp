@@ -113,6 +113,14 @@ bool AppendTextLine(const std::wstring& path, std::wstring_view line) {
 }
 
 bool ReplaceTextFile(const std::wstring& path, const std::vector<std::wstring>& lines) {
+  // A read-only file is not replaced (Windows refuses to move over it; not every
+  // implementation of MoveFileEx does, so it is checked here first).
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) {
+    return false;
+  }
+
   const std::wstring folder = FolderOf(path);
   wchar_t temp[MAX_PATH + 1] = {};
   if (folder.size() > MAX_PATH - 14 || !::GetTempFileNameW(folder.c_str(), L"kvl", 0, temp)) {

@@ -36,7 +36,7 @@ bool AppendTextLine(const std::wstring& path, std::wstring_view line);
 
 // Replaces the whole file with `lines`, each followed by CR LF: the text is written completely
 // to a temporary file in the same folder, flushed, and then moved over the file in one step.
-// On any failure the old file stays as it was, the temporary file is removed and false is
+// A read-only file is not replaced. On any failure the old file stays as it was, the temporary file is removed and false is
 // returned.
 bool ReplaceTextFile(const std::wstring& path, const std::vector<std::wstring>& lines);
 

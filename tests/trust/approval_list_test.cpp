@@ -1,0 +1,200 @@
+#include "trust/approval_list.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/path_helpers.h"
+#include "tests/trust/trust_files.h"
+
+namespace kelvo {
+namespace {
+
+using trust_test::ReadBytes;
+using trust_test::RemoveFile;
+using trust_test::SavedFile;
+using trust_test::WriteBytes;
+using Lines = std::vector<std::wstring>;
+
+// Every test starts without a list and leaves the prefix's own list (if any) as it was.
+class ApprovalList : public ::testing::Test {
+ protected:
+  ApprovalList() : saved_(ApprovalListPath()) {}
+  ~ApprovalList() override { DeleteApprovalList(); }
+
+  static Lines Read() { return *ReadApprovalLines(); }
+
+  static FILETIME LastWrite(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    ::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data);
+    return data.ftLastWriteTime;
+  }
+  static void SetLastWrite(const std::wstring& path, FILETIME when) {
+    const HANDLE file = ::CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ,
+                                      nullptr, OPEN_EXISTING, 0, nullptr);
+    ::SetFileTime(file, nullptr, nullptr, &when);
+    ::CloseHandle(file);
+  }
+  static size_t TempFilesInWindowsDir() {
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = ::FindFirstFileW((GetWindowsDir() + L"\\kvl*.tmp").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return 0;
+    size_t count = 0;
+    do ++count; while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+    return count;
+  }
+
+ private:
+  SavedFile saved_;
+};
+
+TEST_F(ApprovalList, LivesInTheWindowsDirectory) {
+  EXPECT_EQ(ApprovalListPath(), GetWindowsDir() + L"\\wlist.dat");
+}
+
+TEST_F(ApprovalList, MissingFileIsAnEmptyList) {
+  EXPECT_FALSE(ApprovalListPresent());
+  EXPECT_TRUE(Read().empty());
+}
+
+TEST_F(ApprovalList, AppendWritesAnsiLinesWithCrLfInDecisionOrder) {
+  ASSERT_TRUE(AppendApprovalLine(L"C:\\Tools\\upd.exe"));
+  ASSERT_TRUE(AppendApprovalLine(L"-C:\\Tools\\caf\u00E9.exe /min"));
+  ASSERT_TRUE(AppendApprovalLine(L"C:\\Tools\\upd.exe"));  // the same decision again: kept
+  EXPECT_TRUE(ApprovalListPresent());
+  EXPECT_EQ(ReadBytes(ApprovalListPath()),
+            "C:\\Tools\\upd.exe\r\n-C:\\Tools\\caf\xE9.exe /min\r\nC:\\Tools\\upd.exe\r\n");
+  EXPECT_EQ(Read(), (Lines{L"C:\\Tools\\upd.exe", L"-C:\\Tools\\caf\u00E9.exe /min",
+                           L"C:\\Tools\\upd.exe"}));
+}
+
+TEST_F(ApprovalList, ReadsLinesAsAnotherProgramLeftThem) {
+  // A last line without its end, a blank line, and LF-only ends all read as lines.
+  ASSERT_TRUE(WriteBytes(ApprovalListPath(), "a\r\n\r\nb\nHost: 1.2.3.4 x\r\nlast"));
+  EXPECT_EQ(Read(), (Lines{L"a", L"", L"b", L"Host: 1.2.3.4 x", L"last"}));
+  // Appending after a line without its end starts a new line.
+  ASSERT_TRUE(AppendApprovalLine(L"next"));
+  EXPECT_EQ(Read(), (Lines{L"a", L"", L"b", L"Host: 1.2.3.4 x", L"last", L"next"}));
+}
+
+TEST_F(ApprovalList, UnchangedListIsNotReadAgainButEveryChangeIsSeen) {
+  ASSERT_TRUE(AppendApprovalLine(L"C:\\one.exe"));
+  const auto first = ReadApprovalLines();
+  EXPECT_EQ(ReadApprovalLines().get(), first.get()) << "unchanged: the parsed lines are reused";
+
+  // A line appended during a pass counts for the next entry.
+  ASSERT_TRUE(AppendApprovalLine(L"C:\\two.exe"));
+  EXPECT_EQ(Read(), (Lines{L"C:\\one.exe", L"C:\\two.exe"}));
+  EXPECT_EQ(*first, (Lines{L"C:\\one.exe"})) << "a reader's copy does not change under it";
+
+  // Another program rewrites the file in place, same size, later time.
+  const std::wstring path = ApprovalListPath();
+  const FILETIME before = LastWrite(path);
+  ASSERT_TRUE(WriteBytes(path, "C:\\uno.exe\r\nC:\\dos.exe\r\n"));
+  FILETIME later = before;
+  later.dwHighDateTime += 1;
+  SetLastWrite(path, later);
+  EXPECT_EQ(Read(), (Lines{L"C:\\uno.exe", L"C:\\dos.exe"}));
+
+  // Another program puts a new file of the same size in its place and gives it the old time.
+  const std::wstring other = path + L".new";
+  ASSERT_TRUE(WriteBytes(other, "C:\\eins.exe\r\nC:\\zwo.exe\r\n"));
+  SetLastWrite(other, later);
+  ASSERT_TRUE(::MoveFileExW(other.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(Read(), (Lines{L"C:\\eins.exe", L"C:\\zwo.exe"}));
+
+  // Deleted by someone else: an empty list again.
+  RemoveFile(path);
+  EXPECT_TRUE(Read().empty());
+}
+
+TEST_F(ApprovalList, RewriteReplacesTheWholeListInOneStep) {
+  ASSERT_TRUE(AppendApprovalLine(L"C:\\old.exe"));
+  ASSERT_EQ(Read(), (Lines{L"C:\\old.exe"}));
+  const size_t temp_before = TempFilesInWindowsDir();
+
+  ASSERT_TRUE(RewriteApprovalList({L"C:\\a.exe", L"-C:\\b.exe", L"Host: 127.0.0.1 x.example"}));
+  EXPECT_EQ(ReadBytes(ApprovalListPath()),
+            "C:\\a.exe\r\n-C:\\b.exe\r\nHost: 127.0.0.1 x.example\r\n");
+  EXPECT_EQ(Read(), (Lines{L"C:\\a.exe", L"-C:\\b.exe", L"Host: 127.0.0.1 x.example"}));
+  EXPECT_EQ(TempFilesInWindowsDir(), temp_before);
+
+  ASSERT_TRUE(RewriteApprovalList({}));
+  EXPECT_EQ(ReadBytes(ApprovalListPath()), "");
+}
+
+TEST_F(ApprovalList, FailedRewriteKeepsTheOldListAndSaysSo) {
+  ASSERT_TRUE(AppendApprovalLine(L"C:\\keep.exe"));
+  const std::wstring path = ApprovalListPath();
+  const size_t temp_before = TempFilesInWindowsDir();
+
+  // Another program holds the list open and does not let it be replaced.
+  {
+    const HANDLE held = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(RewriteApprovalList({L"C:\\new.exe"}));
+    ::CloseHandle(held);
+  }
+  EXPECT_EQ(ReadBytes(path), "C:\\keep.exe\r\n");
+
+  // A read-only list is not replaced either.
+  ASSERT_TRUE(::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_FALSE(RewriteApprovalList({L"C:\\new.exe"}));
+  EXPECT_EQ(ReadBytes(path), "C:\\keep.exe\r\n");
+  EXPECT_EQ(Read(), (Lines{L"C:\\keep.exe"}));
+  EXPECT_EQ(TempFilesInWindowsDir(), temp_before) << "the temporary file is removed";
+}
+
+TEST_F(ApprovalList, DeleteRemovesEvenAProtectedList) {
+  ASSERT_TRUE(AppendApprovalLine(L"C:\\x.exe"));
+  ASSERT_EQ(Read().size(), 1u);
+  ::SetFileAttributesW(ApprovalListPath().c_str(),
+                       FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+  EXPECT_FALSE(ApprovalListPresent()) << "a hidden or system list is not found by the scanners";
+  DeleteApprovalList();
+  EXPECT_EQ(::GetFileAttributesW(ApprovalListPath().c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_TRUE(Read().empty());
+}
+
+TEST(ClassifyApprovalLine, SortsLinesIntoForms) {
+  struct Case {
+    std::wstring line;
+    EntryForm form;
+    bool blocked;
+    std::wstring text;
+  };
+  const Case cases[] = {
+      {L"C:\\Tools\\upd.exe", EntryForm::Program, false, L"C:\\Tools\\upd.exe"},
+      {L"-C:\\Tools\\upd.exe /min", EntryForm::Program, true, L"-C:\\Tools\\upd.exe /min"},
+      {L"Host: 127.0.0.1 ads.example", EntryForm::Host, false, L"127.0.0.1 ads.example"},
+      {L"-Host: 127.0.0.1 ads.example ", EntryForm::Host, true, L"127.0.0.1 ads.example"},
+      {L"Host: x", EntryForm::None, false, L""},          // 7 characters: too short
+      {L"Host:  abcd", EntryForm::Host, false, L"abcd"},  // 11 characters
+      {L"Service: C:\\svc.exe -k", EntryForm::Service, false, L"C:\\svc.exe -k"},
+      {L"-Service: %SystemRoot%\\s.exe", EntryForm::Service, true, L"%SystemRoot%\\s.exe"},
+      {L"Service:", EntryForm::None, false, L""},  // never a program path
+      {L"xService: C:\\a.exe", EntryForm::None, false, L""},  // names "Service:" early
+      {L" Host: 1.2.3.4 h", EntryForm::None, false, L""},     // in another shape
+      {L"C:\\Host:\\a.exe", EntryForm::None, false, L""},     // "Host:" within nine characters
+      {L"C:\\Tools\\Host: a.exe", EntryForm::Program, false, L"C:\\Tools\\Host: a.exe"},
+      {L"host: 1.2.3.4 lower", EntryForm::Program, false, L"host: 1.2.3.4 lower"},  // exact case
+      {L"", EntryForm::None, false, L""},
+      {L"    ", EntryForm::None, false, L""},
+      {L"-", EntryForm::Program, true, L"-"},
+  };
+  for (const auto& c : cases) {
+    const auto got = ClassifyApprovalLine(c.line);
+    EXPECT_EQ(got.form, c.form) << "[" << testing::PrintToString(c.line) << "]";
+    if (got.form == EntryForm::None) continue;
+    EXPECT_EQ(got.blocked, c.blocked) << testing::PrintToString(c.line);
+    EXPECT_EQ(got.text, c.text) << testing::PrintToString(c.line);
+  }
+}
+
+}  // namespace
+}  // namespace kelvo
