@@ -3,6 +3,15 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__x86_64__) || defined(_M_X64)
+#define KELVO_CRC_CLMUL 1
+#include <emmintrin.h>
+#include <wmmintrin.h>
+#if defined(_MSC_VER)
+#include <intrin.h>
+#endif
+#endif
+
 #include "platform/file_reader.h"
 #include "platform/path_helpers.h"
 #include "platform/text.h"
@@ -28,7 +37,12 @@ inline uint32_t Load32(const uint8_t* p) {
          (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
-uint32_t Fold(uint32_t c, const uint8_t* p, size_t n) {
+uint32_t FoldBytes(uint32_t c, const uint8_t* p, size_t n) {
+  while (n-- > 0) c = (c >> 8) ^ g_tables[0][(c ^ *p++) & 0xFF];
+  return c;
+}
+
+uint32_t FoldTable(uint32_t c, const uint8_t* p, size_t n) {
   const auto& t = g_tables;
   while (n >= kSlices) {
     const uint32_t a = Load32(p) ^ c;
@@ -42,8 +56,80 @@ uint32_t Fold(uint32_t c, const uint8_t* p, size_t n) {
     p += kSlices;
     n -= kSlices;
   }
-  while (n-- > 0) c = (c >> 8) ^ t[0][(c ^ *p++) & 0xFF];
-  return c;
+  return FoldBytes(c, p, n);
+}
+
+#if KELVO_CRC_CLMUL
+// Carry-less multiplication (PCLMULQDQ) folds 64 bytes per step in four independent 128-bit
+// lanes. Folding keeps the data's polynomial value modulo the CRC polynomial, so the 16 bytes
+// left at the end have the same CRC as everything folded into them; the table finishes them.
+// The constants are x^(512+32), x^(512-32), x^(128+32) and x^(128-32) modulo the polynomial,
+// bit-reflected and shifted by one, as the reflected CRC needs.
+bool g_has_clmul = false;
+
+bool CpuHasClmul() {
+#if defined(_MSC_VER)
+  int info[4] = {};
+  __cpuid(info, 1);
+  return (info[2] & (1 << 1)) != 0;
+#else
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("pclmul");
+#endif
+}
+
+#if defined(__GNUC__)
+#define KELVO_TARGET_CLMUL __attribute__((target("pclmul,sse2")))
+#else
+#define KELVO_TARGET_CLMUL
+#endif
+
+KELVO_TARGET_CLMUL inline __m128i FoldStep(__m128i x, __m128i k, __m128i next) {
+  return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x00),
+                                     _mm_clmulepi64_si128(x, k, 0x11)),
+                       next);
+}
+
+// Consumes all whole 16-byte blocks of at least 64 bytes; `p` and `n` move past them.
+KELVO_TARGET_CLMUL uint32_t FoldClmul(uint32_t c, const uint8_t*& p, size_t& n) {
+  auto load = [](const uint8_t* at) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  };
+  __m128i x0 = _mm_xor_si128(load(p), _mm_cvtsi32_si128(static_cast<int>(c)));
+  __m128i x1 = load(p + 16);
+  __m128i x2 = load(p + 32);
+  __m128i x3 = load(p + 48);
+  p += 64;
+  n -= 64;
+  const __m128i by_four = _mm_set_epi64x(0x1C6E41596ll, 0x154442BD4ll);
+  while (n >= 64) {
+    x0 = FoldStep(x0, by_four, load(p));
+    x1 = FoldStep(x1, by_four, load(p + 16));
+    x2 = FoldStep(x2, by_four, load(p + 32));
+    x3 = FoldStep(x3, by_four, load(p + 48));
+    p += 64;
+    n -= 64;
+  }
+  const __m128i by_one = _mm_set_epi64x(0x0CCAA009Ell, 0x1751997D0ll);
+  x0 = FoldStep(x0, by_one, x1);
+  x0 = FoldStep(x0, by_one, x2);
+  x0 = FoldStep(x0, by_one, x3);
+  while (n >= 16) {
+    x0 = FoldStep(x0, by_one, load(p));
+    p += 16;
+    n -= 16;
+  }
+  uint8_t rest[16];
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(rest), x0);
+  return FoldTable(0, rest, sizeof rest);
+}
+#endif
+
+uint32_t Fold(uint32_t c, const uint8_t* p, size_t n) {
+#if KELVO_CRC_CLMUL
+  if (g_has_clmul && n >= 128) c = FoldClmul(c, p, n);
+#endif
+  return FoldTable(c, p, n);
 }
 
 }  // namespace
@@ -60,6 +146,9 @@ void BuildCrc32Table() {
       g_tables[k][n] = (prev >> 8) ^ g_tables[0][prev & 0xFF];
     }
   }
+#if KELVO_CRC_CLMUL
+  g_has_clmul = CpuHasClmul();
+#endif
   g_table_ready = true;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The checksum text of a file: its standard CRC-32 (the reflected polynomial 0xEDB88320, the
-// same values as zlib's crc32), as eight upper-case hexadecimal digits.
+// same values as zlib's crc32), as eight upper-case hexadecimal digits. The CRC is computed
+// with carry-less multiplication where the processor has it, else sixteen bytes at a time
+// through lookup tables; every form gives the same values.
 
 #include <array>
 #include <cstddef>
