@@ -19,8 +19,9 @@ bool ApprovalListPresent();
 bool AppendApprovalLine(std::wstring_view line);
 
 // Every line of the list as it is now, in file order (empty when the file is missing).
-// Unchanged files are not read again: the parsed lines are kept while the file's size and
-// last-write time and the count of our own appends stay the same.
+// Unchanged files are not read again: the parsed lines are kept while the file's size,
+// last-write time and identity (a file put in its place is another file) and the count of our
+// own appends stay the same. The list is shared and never changes under its holder.
 std::shared_ptr<const std::vector<std::wstring>> ReadApprovalLines();
 
 // Replaces the whole list with `lines`. The new list is written completely to a temporary file

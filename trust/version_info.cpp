@@ -49,8 +49,11 @@ VersionRecord ReadRecord(const std::wstring& path) {
 
 const VersionRecord& GetVersionField(std::wstring_view path, VersionRecord& last_record) {
   if (path.empty()) return last_record;
-  VersionRecord record = ReadRecord(std::wstring(path));
-  last_record = std::move(record);
+  try {
+    last_record = ReadRecord(std::wstring(path));
+  } catch (...) {
+    last_record = VersionRecord{};
+  }
   return last_record;
 }
 
