@@ -94,7 +94,11 @@ bool OrdinaryFileExists(const std::wstring& path) {
   const UniqueFindHandle search(::FindFirstFileW(path.c_str(), &found));
   if (!search) return false;
   const DWORD excluded = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-  return (found.dwFileAttributes & excluded) == 0;
+  // A pattern may match hidden entries before an ordinary one: the search goes on past them.
+  do {
+    if ((found.dwFileAttributes & excluded) == 0) return true;
+  } while (::FindNextFileW(search.get(), &found));
+  return false;
 }
 
 int64_t FileLength(const std::wstring& path) {
@@ -105,7 +109,18 @@ int64_t FileLength(const std::wstring& path) {
 }
 
 bool CopyFileReplacing(const std::wstring& from, const std::wstring& to) {
-  if (!::CopyFileW(from.c_str(), to.c_str(), FALSE)) return false;
+  if (!::CopyFileW(from.c_str(), to.c_str(), FALSE)) {
+    // Windows refuses to overwrite a read-only or hidden target. A copy that keeps its source's
+    // attributes (a read-only file moved into the quarantine folder) must still be replaceable.
+    if (::GetFileAttributesW(from.c_str()) == INVALID_FILE_ATTRIBUTES) return false;
+    const DWORD target = ::GetFileAttributesW(to.c_str());
+    if (target == INVALID_FILE_ATTRIBUTES || (target & FILE_ATTRIBUTE_DIRECTORY)) return false;
+    ::SetFileAttributesW(to.c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (!::CopyFileW(from.c_str(), to.c_str(), FALSE)) {
+      ::SetFileAttributesW(to.c_str(), target);
+      return false;
+    }
+  }
   return ::GetFileAttributesW(to.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 

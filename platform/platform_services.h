@@ -30,11 +30,12 @@ bool ShellOpen(const std::wstring& target, WindowStyle style);
 // Names of the files in `folder` in the order the directory search returns them: hidden,
 // system and read-only files included, directories skipped. A missing folder gives none.
 std::vector<std::wstring> ListFolderFiles(const std::wstring& folder);
-// A directory search for an ordinary file: a file marked hidden or system is not found.
+// A directory search for an ordinary file: a file marked hidden or system is not found (a
+// pattern is found when any of its matches is an ordinary file).
 bool OrdinaryFileExists(const std::wstring& path);
 // The file's length in bytes, or -1 when it cannot be read.
 int64_t FileLength(const std::wstring& path);
-// Copies a file, replacing the target; true when the copy exists.
+// Copies a file, replacing the target (also a read-only or hidden one); true when the copy exists.
 bool CopyFileReplacing(const std::wstring& from, const std::wstring& to);
 // Creates one directory; every error (exists, no parent, no access) is ignored.
 void MkDirSafe(const std::wstring& path);

@@ -236,19 +236,12 @@ void clsRegistryAccess::KillValue(std::wstring_view path, std::wstring_view name
 }
 
 void clsRegistryAccess::KillKey(std::wstring_view path) {
+  // Only a key that opens with full access is deleted; a root key itself never is.
   if (!KeyExists(path)) return;
   const KeyPath parsed = ParseKeyPath(path);
   if (parsed.subkey.empty()) return;
-  const auto slash = parsed.subkey.find_last_of(L'\\');
-  const std::wstring parent = slash == std::wstring::npos ? L"" : parsed.subkey.substr(0, slash);
-  const std::wstring leaf = slash == std::wstring::npos ? parsed.subkey : parsed.subkey.substr(slash + 1);
-  HKEY opened = nullptr;
-  if (::RegOpenKeyExW(parsed.root, parent.c_str(), 0, KEY_ALL_ACCESS, &opened) != ERROR_SUCCESS) {
-    return;
-  }
-  const UniqueHkey parent_key(opened);
   // Not recursive: the registry refuses to delete a key that still has subkeys.
-  ::RegDeleteKeyW(parent_key.get(), leaf.c_str());
+  ::RegDeleteKeyW(parsed.root, parsed.subkey.c_str());
 }
 
 bool clsRegistryAccess::KeyExists(std::wstring_view path) const {

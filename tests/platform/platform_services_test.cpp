@@ -111,6 +111,15 @@ TEST_F(ServiceFiles, DirectorySearchesSeeHiddenFilesOnlyWhenAsked) {
       {folder_.File(L"missing.txt"), false},
   };
   for (const auto& c : cases) EXPECT_EQ(OrdinaryFileExists(c.path), c.found) << c.path;
+
+  // A pattern is found by any ordinary match, wherever the search meets it.
+  ScratchFile h1(folder_.File(L"w1.dat"), "x", FILE_ATTRIBUTE_HIDDEN);
+  ScratchFile h2(folder_.File(L"w2.dat"), "x", FILE_ATTRIBUTE_SYSTEM);
+  ScratchFile h3(folder_.File(L"w3.dat"), "x", FILE_ATTRIBUTE_HIDDEN);
+  ScratchFile h4(folder_.File(L"w4.dat"), "x", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+  EXPECT_FALSE(OrdinaryFileExists(folder_.File(L"w*.dat")));
+  ScratchFile w5(folder_.File(L"w5.dat"));
+  EXPECT_TRUE(OrdinaryFileExists(folder_.File(L"w*.dat")));
 }
 
 TEST_F(ServiceFiles, FileReadsAndCopies) {

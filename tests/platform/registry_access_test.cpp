@@ -149,12 +149,13 @@ TEST_F(RegistryAccess, KillKeyDeletesOnlyAKeyWithoutSubkeys) {
   EXPECT_TRUE(RegKeyPresent(HKEY_CURRENT_USER, subkey_ + L"\\Parent"));
   EXPECT_EQ(GetRegString(HKEY_CURRENT_USER, subkey_ + L"\\Parent", L"v"), L"1");
 
-  registry_.KillKey(path_ + L"\\Parent\\Child");  // has a value, but no subkeys
+  registry_.KillKey(path_ + L"\\Parent\\Child\\");  // has a value, but no subkeys
   EXPECT_FALSE(RegKeyPresent(HKEY_CURRENT_USER, subkey_ + L"\\Parent\\Child"));
   registry_.KillKey(L"hkcu\\" + subkey_ + L"\\PARENT");
   EXPECT_FALSE(RegKeyPresent(HKEY_CURRENT_USER, subkey_ + L"\\Parent"));
 
   registry_.KillKey(path_ + L"\\Never There");  // silent
+  registry_.KillKey(L"HKCU");                     // a root key is never deleted
   EXPECT_TRUE(RegKeyPresent(HKEY_CURRENT_USER, subkey_));
 }
 
