@@ -6,6 +6,7 @@
 #include "platform/platform_services.h"
 #include "platform/registry_access.h"
 #include "settings/settings_store.h"
+#include "scanners/registry_value_scanner.h"
 #include "trust/checksum.h"
 
 namespace kelvo {
@@ -153,6 +154,8 @@ void RunStep(GuardContext& context, const GuardStep& step) {
       MkDirSafe(GetWindowsDir() + L"\\KVQuarantine");
       break;
     case Step::RegistryValues:
+      ScanRegistryValues(context, step.key, step.value);
+      break;
     case Step::TaskFolder:
     case Step::Homepage:
     case Step::BrowserHelperObjects:
