@@ -29,7 +29,8 @@ bool FileExistsEx(std::wstring& path);
 std::wstring ExpandSystemPath(std::wstring& text);
 
 // The file that a startup command runs, or a fallback text; the caller's text receives the
-// cleaned command.
+// cleaned command. A command inside the user's or the all-users Startup folder is answered with
+// the cleaned command; an empty or missing Shell Folders value takes no part in that test.
 std::wstring ResolveCommandPath(std::wstring& command);
 
 }  // namespace kelvo

@@ -63,15 +63,19 @@ UniqueHkey OpenKey(std::wstring_view path, REGSAM access) {
   return key;
 }
 
-// The raw data of a value, whatever its size and type.
+// The raw data of a value, whatever its size and type. A value that grows between the size
+// query and the read is read again with its new size; where the registry does not report the
+// size it needs (performance data), the buffer grows by doubling up to a sane limit.
 std::optional<std::wstring> QueryRaw(HKEY key, const std::wstring& name, DWORD* type_out) {
+  constexpr DWORD kLimit = 64u << 20;
   DWORD size = 0;
   DWORD type = 0;
   LONG status = ::RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size);
   std::wstring data;
   while (status == ERROR_SUCCESS || status == ERROR_MORE_DATA) {
     data.assign(size / sizeof(wchar_t) + 1, L'\0');
-    DWORD capacity = static_cast<DWORD>(data.size() * sizeof(wchar_t));
+    const DWORD offered = static_cast<DWORD>(data.size() * sizeof(wchar_t));
+    DWORD capacity = offered;
     status = ::RegQueryValueExW(key, name.c_str(), nullptr, &type,
                                 reinterpret_cast<BYTE*>(data.data()), &capacity);
     if (status == ERROR_SUCCESS) {
@@ -79,7 +83,8 @@ std::optional<std::wstring> QueryRaw(HKEY key, const std::wstring& name, DWORD* 
       if (type_out) *type_out = type;
       return data;
     }
-    size = capacity;  // the value grew in between: try again with its new size
+    size = capacity > offered ? capacity : offered * 2;
+    if (size > kLimit) break;
   }
   return std::nullopt;
 }

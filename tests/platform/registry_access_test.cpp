@@ -75,6 +75,13 @@ TEST_F(RegistryAccess, LongRootNameInsideTheSubkeyPathIsShortenedToo) {
             L"here");
 }
 
+// Performance data never reports the size it needs: the read must still end, with the data
+// block's "PERF" signature in front.
+TEST_F(RegistryAccess, PerformanceDataIsReadAlthoughItsSizeIsNotReported) {
+  const std::wstring data = registry_.ReadString(L"HKEY_PERFORMANCE_DATA", L"Global", L"none");
+  EXPECT_EQ(data.substr(0, 4), L"PERF");
+}
+
 TEST_F(RegistryAccess, UnknownRootFailsEveryOperation) {
   for (const wchar_t* path : {L"HKXX\\Software", L"HKXX", L"Software\\Microsoft"}) {
     SCOPED_TRACE(path);
