@@ -28,6 +28,10 @@ const std::array<RootName, 7> kRoots = {{
     {L"HKEY_CURRENT_CONFIG", L"HKCC", HKEY_CURRENT_CONFIG},
 }};
 
+// Registry names are at most 16383 characters; data beyond this size is not read.
+constexpr size_t kNameLimit = 32768;
+constexpr DWORD kDataLimit = 64u << 20;
+
 struct KeyPath {
   HKEY root = nullptr;  // null for a root name outside the table: every open then fails
   std::wstring subkey;
@@ -67,7 +71,6 @@ UniqueHkey OpenKey(std::wstring_view path, REGSAM access) {
 // query and the read is read again with its new size; where the registry does not report the
 // size it needs (performance data), the buffer grows by doubling up to a sane limit.
 std::optional<std::wstring> QueryRaw(HKEY key, const std::wstring& name, DWORD* type_out) {
-  constexpr DWORD kLimit = 64u << 20;
   DWORD size = 0;
   DWORD type = 0;
   LONG status = ::RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size);
@@ -84,7 +87,7 @@ std::optional<std::wstring> QueryRaw(HKEY key, const std::wstring& name, DWORD* 
       return data;
     }
     size = capacity > offered ? capacity : offered * 2;
-    if (size > kLimit) break;
+    if (size > kDataLimit) break;
   }
   return std::nullopt;
 }
@@ -166,7 +169,7 @@ long clsRegistryAccess::EnumKeys(std::wstring_view path, std::vector<std::wstrin
     const LONG status = ::RegEnumKeyExW(key.get(), index, buffer.data(), &length, nullptr, nullptr,
                                         nullptr, nullptr);
     if (status == ERROR_NO_MORE_ITEMS) break;
-    if (status == ERROR_MORE_DATA) {
+    if (status == ERROR_MORE_DATA && buffer.size() < kNameLimit) {
       buffer.assign(buffer.size() * 2, L'\0');
       --index;
       continue;
@@ -188,20 +191,28 @@ long clsRegistryAccess::EnumValues(std::wstring_view path, std::vector<std::wstr
   ::RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                      &longest_name, &longest_data, nullptr, nullptr);
   std::wstring name_buffer(std::max<DWORD>(longest_name, 255) + 1, L'\0');
-  std::vector<BYTE> data(std::max<DWORD>(longest_data, 255));
+  std::vector<BYTE> data(std::min<DWORD>(std::max<DWORD>(longest_data, 255), kDataLimit));
   for (DWORD index = 0;; ++index) {
     DWORD name_length = static_cast<DWORD>(name_buffer.size());
     DWORD data_size = static_cast<DWORD>(data.size());
     DWORD type = 0;
-    const LONG status = ::RegEnumValueW(key.get(), index, name_buffer.data(), &name_length,
-                                        nullptr, &type, data.data(), &data_size);
+    LONG status = ::RegEnumValueW(key.get(), index, name_buffer.data(), &name_length, nullptr,
+                                  &type, data.data(), &data_size);
     if (status == ERROR_NO_MORE_ITEMS) break;
     if (status == ERROR_MORE_DATA) {
       // A value was added or grew while we listed: make room and read this index again.
-      name_buffer.assign(name_buffer.size() * 2, L'\0');
-      data.resize(std::max<size_t>(data.size() * 2, data_size));
-      --index;
-      continue;
+      const size_t wanted = std::max<size_t>(data.size() * 2, data_size);
+      if (wanted <= kDataLimit) {
+        if (name_buffer.size() < kNameLimit) name_buffer.assign(name_buffer.size() * 2, L'\0');
+        data.resize(wanted);
+        --index;
+        continue;
+      }
+      // Too large to read: the value is still listed, by its name and type.
+      name_length = static_cast<DWORD>(name_buffer.size());
+      data_size = 0;
+      status = ::RegEnumValueW(key.get(), index, name_buffer.data(), &name_length, nullptr, &type,
+                               nullptr, nullptr);
     }
     if (status != ERROR_SUCCESS) break;
 
