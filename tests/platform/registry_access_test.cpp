@@ -206,6 +206,11 @@ TEST_F(RegistryAccess, ReadStringDropsLeadingBlanksKeepsTrailingOnesAndReadsAnyL
     EXPECT_EQ(registry_.ReadString(path_, c.name), c.expected) << c.name;
     EXPECT_EQ(registry_.ReadString(path_, c.name, L"fallback"), c.expected) << c.name;
   }
+  // The exact reading keeps leading blanks too, and is cut at the first NUL all the same.
+  EXPECT_EQ(registry_.ReadStoredText(path_, L"Blanks"), L" abc ");
+  EXPECT_EQ(registry_.ReadStoredText(path_, L"EmbeddedNul"), L"ab");
+  EXPECT_EQ(registry_.ReadStoredText(path_, L"Len5000"), std::wstring(4999, L'd') + L'!');
+  EXPECT_EQ(registry_.ReadStoredText(path_, L"Missing", L"fallback"), L"fallback");
 
   // Any stored type is read as text.
   ASSERT_TRUE(PutRegString(HKEY_CURRENT_USER, subkey_, L"Expand", L" %SystemRoot%\\x.exe",
