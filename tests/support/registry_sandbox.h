@@ -40,7 +40,8 @@ bool RegKeyPresent(HKEY root, const std::wstring& subkey);
 
 // A key of the test's own, empty at the start and deleted with all its subkeys at the end (also
 // at the start, in case an earlier run was cut short). Keys above it that it had to create go
-// at the end too.
+// at the end too, with whatever is below them: scratch keys that share a parent must end in the
+// reverse order of their creation (as members and locals do).
 class ScratchRegistryKey {
  public:
   ScratchRegistryKey(HKEY root, std::wstring subkey);
