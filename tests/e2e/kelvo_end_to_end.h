@@ -1,0 +1,118 @@
+#pragma once
+// The fixture of the end-to-end tests: the real Kelvo.exe started under Wine, its windows
+// driven through the UI driver's functions, its effects read back from the registry and disk.
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/support/child_process.h"
+#include "tests/support/registry_sandbox.h"
+#include "tests/support/saved_file.h"
+#include "tests/support/scratch_files.h"
+#include "tests/support/ui_automation.h"
+#include "ui/main_window.h"
+
+namespace kelvo {
+
+using test::ChildProcess;
+using test::DeleteRegValue;
+using test::GetRegString;
+using test::KelvoCommand;
+using test::PutRegString;
+using test::RegKeyPresent;
+using test::SavedRegistryValue;
+
+inline constexpr DWORD kTimeout = 30000;
+inline constexpr wchar_t kSettings[] = L"Software\\Torvane Pro";
+inline constexpr wchar_t kWinlogon[] = L"Software\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon";
+inline constexpr wchar_t kRun[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+inline constexpr wchar_t kIeMain[] = L"Software\\Microsoft\\Internet Explorer\\Main";
+
+inline const wchar_t* const kSettingNames[] = {
+    L"BHO",         L"Startup",    L"Services",      L"Hosts",     L"Shell",
+    L"Homepage",    L"ServicesM",  L"ScreenSaver",   L"TaskManager", L"MemoryHook",
+    L"ShellLocation", L"FirstTime", L"OldHomepage",  L"HomepageData"};
+inline const wchar_t* const kProtectionFlags[] = {L"BHO",      L"Startup",   L"Services",
+                                           L"Hosts",    L"Shell",     L"Homepage",
+                                           L"ServicesM", L"ScreenSaver", L"TaskManager",
+                                           L"MemoryHook"};
+
+inline std::wstring WindowsDir() {
+  wchar_t buffer[MAX_PATH] = {};
+  ::GetWindowsDirectoryW(buffer, MAX_PATH);
+  return buffer;
+}
+
+inline std::wstring ApprovalList() { return WindowsDir() + L"\\wlist.dat"; }
+
+// True when a control of `window` shows exactly `text` (hidden pages included).
+inline bool Shows(HWND window, std::wstring_view text) {
+  const auto controls = ui::ListControls(window);
+  return std::any_of(controls.begin(), controls.end(),
+                     [&](const ui::ControlInfo& control) { return control.text == text; });
+}
+
+inline std::set<DWORD> ProcessIds(const wchar_t* exe_name) {
+  std::set<DWORD> ids;
+  const HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  PROCESSENTRY32W entry{sizeof(entry)};
+  for (BOOL more = ::Process32FirstW(snapshot, &entry); more;
+       more = ::Process32NextW(snapshot, &entry)) {
+    if (::lstrcmpiW(entry.szExeFile, exe_name) == 0) ids.insert(entry.th32ProcessID);
+  }
+  ::CloseHandle(snapshot);
+  return ids;
+}
+
+// Every value Kelvo.exe may change is put back after each test. The program starts as an
+// installed one (not a first run) with every protection off, unless a test says otherwise.
+class KelvoEndToEnd : public ::testing::Test {
+ protected:
+  KelvoEndToEnd() : approval_list_(ApprovalList()) {
+    for (const wchar_t* name : kSettingNames) Keep(HKEY_LOCAL_MACHINE, kSettings, name);
+    Keep(HKEY_CURRENT_USER, kWinlogon, L"Shell");
+    Keep(HKEY_LOCAL_MACHINE, kWinlogon, L"Shell");
+    Keep(HKEY_LOCAL_MACHINE, kRun, L"Torvane Pro");
+    Keep(HKEY_CURRENT_USER, kIeMain, L"Start Page");
+    for (const wchar_t* name : kProtectionFlags) Set(name, L"0");
+    Set(L"FirstTime", L"1");
+  }
+
+  void Keep(HKEY root, const wchar_t* subkey, const wchar_t* name) {
+    saved_.push_back(std::make_unique<SavedRegistryValue>(root, subkey, name));
+  }
+  static void Set(const wchar_t* name, const wchar_t* text) {
+    PutRegString(HKEY_LOCAL_MACHINE, kSettings, name, text);
+  }
+  static std::optional<std::wstring> Setting(const wchar_t* name) {
+    return GetRegString(HKEY_LOCAL_MACHINE, kSettings, name);
+  }
+
+  // Runs Kelvo.exe with `arguments` and expects it to end by itself.
+  static void RunToEnd(const std::wstring& arguments) {
+    ChildProcess kelvo(KelvoCommand(arguments));
+    ASSERT_TRUE(kelvo.Started());
+    EXPECT_TRUE(kelvo.WaitForExit(kTimeout)) << "Kelvo.exe " << arguments << " did not end";
+  }
+
+  static HWND WaitForMainWindow() { return ui::FindWindowShowing(frmMain::Title(), kTimeout); }
+
+  static void CloseAndWait(HWND window, ChildProcess& kelvo) {
+    ::PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(kelvo.WaitForExit(kTimeout)) << "closing the main window ends the program";
+  }
+
+  test::SavedFile approval_list_;
+  std::vector<std::unique_ptr<SavedRegistryValue>> saved_;
+};
+
+}  // namespace kelvo
