@@ -23,7 +23,9 @@
 //    to whatever place its name is asked for; when it has to make room it keeps its original name
 //    in its record in place of a source path, and is still found by that name.
 //  * Lookups go by the source path: the copy recorded for exactly that path (letter case
-//    ignored, as Windows paths are), else an unrecorded file of that name.
+//    ignored, as Windows paths are), else an unrecorded file of that name. A guard pass asks
+//    once or more per entry, so the records are kept indexed and read again only when the
+//    record file has changed.
 //
 // Files are always copied first: a source is deleted only once its copy exists, and a failed
 // copy leaves everything where it was.
@@ -38,6 +40,10 @@
 namespace kelvo {
 
 namespace {
+
+// Bumped by every change of a record file made by this process, so that a reading taken before
+// the change is never taken for the current one, however coarse the file times are.
+uint64_t g_record_generation = 0;
 
 bool PathExists(const std::wstring& path) {
   std::wstring probe = path;  // FileExistsEx may rewrite its argument
@@ -62,43 +68,58 @@ Quarantine::Quarantine(std::wstring folder) : folder_(std::move(folder)) {
 
 bool Quarantine::Exists(const std::wstring& stored) const { return PathExists(folder_ + stored); }
 
-std::vector<Quarantine::Record> Quarantine::LoadRecords() const {
-  std::vector<Record> records;
-  for (const std::wstring& line : ReadTextLines(folder_ + kRecordName).value_or(
-           std::vector<std::wstring>{})) {
-    const size_t tab = line.find(L'\t');
-    if (tab != std::wstring::npos && tab > 0) {
-      records.push_back({line.substr(0, tab), line.substr(tab + 1)});
+const Quarantine::RecordTable& Quarantine::Table() const {
+  const std::wstring path = folder_ + kRecordName;
+  const std::optional<FileStamp> stamp = GetFileStamp(path);
+  if (table_ && table_generation_ == g_record_generation && table_stamp_ == stamp) return *table_;
+
+  auto table = std::make_shared<RecordTable>();
+  std::optional<FileStamp> read_stamp;
+  if (stamp) {
+    FileStamp found;
+    if (auto lines = ReadTextLines(path, &found)) {
+      read_stamp = found;
+      for (const std::wstring& line : *lines) {
+        const size_t tab = line.find(L'\t');
+        if (tab != std::wstring::npos && tab > 0) {
+          table->records.push_back({line.substr(0, tab), line.substr(tab + 1)});
+        }
+      }
     }
   }
-  return records;
+  for (size_t i = 0; i < table->records.size(); ++i) {
+    table->by_source[ToLower(table->records[i].source)].push_back(i);
+    table->stored.insert(ToLower(table->records[i].stored));
+  }
+  table_ = std::move(table);
+  table_stamp_ = read_stamp;
+  table_generation_ = g_record_generation;
+  return *table_;
 }
 
 bool Quarantine::SaveRecords(const std::vector<Record>& records) const {
   std::vector<std::wstring> lines;
   for (const Record& r : records) lines.push_back(r.stored + L"\t" + r.source);
-  return ReplaceTextFile(folder_ + kRecordName, lines);
+  const bool saved = ReplaceTextFile(folder_ + kRecordName, lines);
+  ++g_record_generation;
+  return saved;
 }
 
-std::wstring Quarantine::FindStored(const std::vector<Record>& records,
-                                    const std::wstring& source) const {
-  for (const Record& r : records) {
-    if (EqualsNoCase(r.source, source) && Exists(r.stored)) return r.stored;
-  }
+std::wstring Quarantine::FindStored(const RecordTable& table, const std::wstring& source) const {
+  const auto recorded = [&](const std::wstring& key) -> std::wstring {
+    const auto found = table.by_source.find(ToLower(key));
+    if (found == table.by_source.end()) return {};
+    for (size_t i : found->second) {
+      if (Exists(table.records[i].stored)) return table.records[i].stored;
+    }
+    return {};
+  };
+  if (std::wstring stored = recorded(source); !stored.empty()) return stored;
   const std::wstring name = FileNameOf(source);
   if (name.empty() || EqualsNoCase(name, kRecordName)) return {};
   // A file of that name with no record at all, or one whose record only knows its name.
-  bool own_name_recorded = false;
-  for (const Record& r : records) {
-    if (EqualsNoCase(r.stored, name)) own_name_recorded = true;
-  }
-  if (!own_name_recorded && Exists(name)) return name;
-  for (const Record& r : records) {
-    if (!Contains(r.source, L"\\") && EqualsNoCase(r.source, name) && Exists(r.stored)) {
-      return r.stored;
-    }
-  }
-  return {};
+  if (!table.stored.count(ToLower(name)) && Exists(name)) return name;
+  return recorded(name);
 }
 
 std::wstring Quarantine::UniqueName(const std::vector<Record>& records,
@@ -165,7 +186,7 @@ bool Quarantine::MoveIn(const std::wstring& source) {
 }
 
 std::wstring Quarantine::Find(const std::wstring& source) const {
-  const std::wstring stored = FindStored(LoadRecords(), source);
+  const std::wstring stored = FindStored(Table(), source);
   return stored.empty() ? std::wstring() : folder_ + stored;
 }
 
@@ -181,9 +202,9 @@ bool Quarantine::MoveOut(const std::wstring& source, const std::wstring& target)
 }
 
 void Quarantine::Remove(const std::wstring& source) {
-  std::vector<Record> records = LoadRecords();
-  const std::wstring stored = FindStored(records, source);
+  const std::wstring stored = FindStored(Table(), source);
   if (stored.empty()) return;
+  std::vector<Record> records = LoadRecords();
   DeleteFileForced(folder_ + stored);
   if (Exists(stored)) return;
   const size_t before = records.size();

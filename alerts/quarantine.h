@@ -3,8 +3,15 @@
 // Startup-folder files and scheduled tasks are kept. See quarantine.cpp for how files of the
 // same name from different places are kept apart.
 
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
+
+#include "platform/text_file.h"
 
 namespace kelvo {
 
@@ -48,13 +55,25 @@ class Quarantine {
     std::wstring stored;  // the file's name in the folder
     std::wstring source;  // the full path it came from; a bare name when that is unknown
   };
-  std::vector<Record> LoadRecords() const;
+  // The record file as last read, with its lookups: record numbers by lower-case source, and
+  // the lower-case names of the recorded copies.
+  struct RecordTable {
+    std::vector<Record> records;
+    std::unordered_map<std::wstring, std::vector<size_t>> by_source;
+    std::unordered_set<std::wstring> stored;
+  };
+  // The records, read again only when the record file has changed since the last reading.
+  const RecordTable& Table() const;
+  std::vector<Record> LoadRecords() const { return Table().records; }
   bool SaveRecords(const std::vector<Record>& records) const;
-  std::wstring FindStored(const std::vector<Record>& records, const std::wstring& source) const;
+  std::wstring FindStored(const RecordTable& table, const std::wstring& source) const;
   std::wstring UniqueName(const std::vector<Record>& records, const std::wstring& name) const;
   bool Exists(const std::wstring& stored) const;
 
   std::wstring folder_;
+  mutable std::shared_ptr<const RecordTable> table_;
+  mutable std::optional<FileStamp> table_stamp_;
+  mutable uint64_t table_generation_ = 0;
 };
 
 }  // namespace kelvo
