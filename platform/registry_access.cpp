@@ -244,6 +244,31 @@ long clsRegistryAccess::EnumValues(std::wstring_view path, std::vector<std::wstr
   return static_cast<long>(names.size());
 }
 
+long clsRegistryAccess::EnumValueNames(std::wstring_view path,
+                                       std::vector<std::wstring>& names) const {
+  const UniqueHkey key = OpenKey(path, KEY_READ);
+  if (!key) return -1;
+  names.clear();
+  DWORD longest_name = 0;
+  ::RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                     &longest_name, nullptr, nullptr, nullptr);
+  std::wstring name_buffer(std::max<DWORD>(longest_name, 255) + 1, L'\0');
+  for (DWORD index = 0;; ++index) {
+    DWORD name_length = static_cast<DWORD>(name_buffer.size());
+    const LONG status = ::RegEnumValueW(key.get(), index, name_buffer.data(), &name_length, nullptr,
+                                        nullptr, nullptr, nullptr);
+    if (status == ERROR_NO_MORE_ITEMS) break;
+    if (status == ERROR_MORE_DATA && name_buffer.size() < kNameLimit) {
+      name_buffer.assign(name_buffer.size() * 2, L'\0');  // a longer name came in meanwhile
+      --index;
+      continue;
+    }
+    if (status != ERROR_SUCCESS) break;
+    names.push_back(Trim(std::wstring_view(name_buffer.data(), name_length)));
+  }
+  return static_cast<long>(names.size());
+}
+
 void clsRegistryAccess::KillValue(std::wstring_view path, std::wstring_view name) {
   const UniqueHkey key = OpenKey(path, KEY_SET_VALUE);
   if (!key) return;

@@ -49,6 +49,9 @@ class clsRegistryAccess {
   long EnumValues(std::wstring_view path, std::vector<std::wstring>& names,
                   std::vector<RegValue>& values) const;
 
+  // The names EnumValues lists (trimmed, in the same order), without reading the values.
+  long EnumValueNames(std::wstring_view path, std::vector<std::wstring>& names) const;
+
   void KillValue(std::wstring_view path, std::wstring_view name);
   // Deletes the key itself; a key that still has subkeys stays.
   void KillKey(std::wstring_view path);

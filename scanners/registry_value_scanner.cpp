@@ -62,6 +62,7 @@ class RegistryValueScan {
     if (name.empty() || entry.empty() || state.Restoring()) return;
 
     bool settled = false;
+    bool rewritten = false;
     if (ApprovalListPresent()) {
       switch (RegistryListIndex::ForCurrentList()->Match(entry)) {
         case ListVerdict::None:
@@ -72,22 +73,23 @@ class RegistryValueScan {
           break;
         case ListVerdict::ApprovedDisabled:
           registry_.WriteString(key_path_, name, EnabledCommand(stored));
-          settled = true;
+          settled = rewritten = true;
           break;
         case ListVerdict::BlockedEnabled:
           // Blocking what the list blocks is silent.
           registry_.WriteString(key_path_, name,
                                 L"-" + EnabledCommand(stored) + (screen_saver_ ? kDisabledSuffix : L""));
-          settled = true;
+          settled = rewritten = true;
           break;
       }
     }
 
     std::wstring& path = state.CurrentItemPath;
-    path = Trim(registry_.ReadString(key_path_, name));
+    path = Trim(rewritten ? registry_.ReadString(key_path_, name) : stored);
     CompleteWithFolder(path, GetSystemDir());
     CompleteWithFolder(path, GetWindowsDir());
-    if (IsFromTrustedPublisher(path, state.LastVersionRecord)) settled = true;
+    // A settled value needs no publisher: its version resource is not read.
+    if (!settled && IsFromTrustedPublisher(path, state.LastVersionRecord)) settled = true;
 
     // Every test runs, the known-good one included (it leaves the cleaned command in the path).
     const bool own_key = Contains(key_path_, kOwnName);
@@ -128,8 +130,7 @@ void ScanRegistryValues(GuardContext& context, std::wstring_view key_path,
     if (registry.ReadString(key_path, value_name).empty()) return;
     names.emplace_back(value_name);
   } else {
-    std::vector<RegValue> values;
-    if (registry.EnumValues(key_path, names, values) <= 0) return;
+    if (registry.EnumValueNames(key_path, names) <= 0) return;
   }
 
   RegistryValueScan scan(context, key_path, value_name);
