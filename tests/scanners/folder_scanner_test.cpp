@@ -265,6 +265,22 @@ TEST_F(FolderScanners, AnEmptyFolderTextScansNothing) {
   }
 }
 
+// The file is an entry twice: as a file of the folder, and through a list line that runs it with a
+// switch. The existence test cuts the switch off the second entry, which then is the first one,
+// and the line that Deny appended for the first entry settles it without a second alert.
+TEST_F(FolderScanners, ALineAppendedByOneAlertCountsForTheEntriesAfterIt) {
+  const std::wstring path = user_.File(L"Tool.lnk");
+  ASSERT_TRUE(WriteBytes(path, "tool"));
+  WriteList({path + L" /min"});
+
+  const auto seen = Scan(Kind::UserStartup, {kDeny});
+
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].EntryName, path);
+  EXPECT_EQ(Quarantined(path), "tool");
+  EXPECT_EQ(state_.CurrentItemPath, path);
+}
+
 TEST_F(FolderScanners, EveryEntryIsExaminedHoweverManyThereAre) {
   std::string list;
   for (int i = 0; i < 101; ++i) {
