@@ -6,6 +6,7 @@
 #include "platform/platform_services.h"
 #include "platform/registry_access.h"
 #include "settings/settings_store.h"
+#include "scanners/folder_scanner.h"
 #include "scanners/registry_value_scanner.h"
 #include "trust/checksum.h"
 
@@ -150,13 +151,29 @@ void RunStep(GuardContext& context, const GuardStep& step) {
     case Step::ShellProtection:
       ProtectShell(context.state);
       break;
-    case Step::StartupFolders:
+    case Step::StartupFolders: {
+      // Both Startup folders as Shell Folders names them; a missing value scans nothing.
+      clsRegistryAccess registry;
+      std::wstring user_startup = registry.ReadString(
+          L"HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
+          L"Startup");
+      std::wstring common_startup = registry.ReadString(
+          L"HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
+          L"Common Startup");
       MkDirSafe(GetWindowsDir() + L"\\KVQuarantine");
+      YieldToWindows();
+      ScanStartupFolder(context, user_startup);
+      ScanStartupFolder(context, common_startup);
       break;
+    }
+    case Step::TaskFolder: {
+      std::wstring tasks = GetWindowsDir() + L"\\Tasks";
+      ScanTaskFolder(context, tasks);
+      break;
+    }
     case Step::RegistryValues:
       ScanRegistryValues(context, step.key, step.value);
       break;
-    case Step::TaskFolder:
     case Step::Homepage:
     case Step::BrowserHelperObjects:
     case Step::ClsidValueList:
