@@ -1,0 +1,268 @@
+// The Startup folders and the scheduled-task folder guarded by the real Kelvo.exe under Wine:
+// the UI driver answers its alerts; the tests read what it left in the folders, the quarantine
+// folder and the approval list.
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <objbase.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "alerts/alert_window.h"
+#include "alerts/quarantine.h"
+#include "tests/support/child_process.h"
+#include "tests/support/registry_sandbox.h"
+#include "tests/support/saved_file.h"
+#include "tests/support/saved_folder.h"
+#include "tests/support/scratch_files.h"
+#include "tests/support/ui_automation.h"
+
+namespace kelvo {
+namespace {
+
+using test::PathIsFile;
+using test::ReadAllBytes;
+
+constexpr DWORD kTimeout = 60000;
+constexpr wchar_t kSettings[] = L"Software\\Torvane Pro";
+constexpr wchar_t kWinlogon[] = L"Software\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon";
+constexpr wchar_t kRun[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr wchar_t kShellFolders[] =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+const wchar_t* const kSettingNames[] = {
+    L"BHO",      L"Startup",     L"Services",    L"Hosts",      L"Shell",
+    L"Homepage", L"ServicesM",   L"ScreenSaver", L"TaskManager", L"MemoryHook",
+    L"FirstTime"};
+
+std::wstring WindowsDir() {
+  wchar_t buffer[MAX_PATH] = {};
+  ::GetWindowsDirectoryW(buffer, MAX_PATH);
+  return buffer;
+}
+
+std::wstring ApprovalList() { return WindowsDir() + L"\\wlist.dat"; }
+
+std::string Ansi(const std::wstring& text) {
+  const int size = ::WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()),
+                                         nullptr, 0, nullptr, nullptr);
+  std::string bytes(size > 0 ? size : 0, '\0');
+  ::WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), bytes.data(),
+                        size, nullptr, nullptr);
+  return bytes;
+}
+
+std::vector<std::string> ListLines() {
+  std::vector<std::string> lines;
+  const std::string bytes = ReadAllBytes(ApprovalList()).value_or("");
+  for (size_t start = 0; start < bytes.size();) {
+    const size_t end = bytes.find("\r\n", start);
+    lines.push_back(bytes.substr(start, end - start));
+    if (end == std::string::npos) break;
+    start = end + 2;
+  }
+  return lines;
+}
+
+bool ListHolds(const std::wstring& line) {
+  const auto lines = ListLines();
+  return std::find(lines.begin(), lines.end(), Ansi(line)) != lines.end();
+}
+
+void WriteList(const std::vector<std::wstring>& lines) {
+  std::string bytes;
+  for (const auto& line : lines) bytes += Ansi(line) + "\r\n";
+  ASSERT_TRUE(test::WriteBytes(ApprovalList(), bytes));
+}
+
+// A shortcut to `target`, made with the shell's own link interface.
+bool MakeShortcut(const std::wstring& link, const std::wstring& target) {
+  const HRESULT init = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  bool saved = false;
+  IShellLinkW* shell_link = nullptr;
+  if (SUCCEEDED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
+                                   IID_IShellLinkW, reinterpret_cast<void**>(&shell_link)))) {
+    IPersistFile* file = nullptr;
+    if (SUCCEEDED(shell_link->SetPath(target.c_str())) &&
+        SUCCEEDED(shell_link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+      saved = SUCCEEDED(file->Save(link.c_str(), TRUE));
+      file->Release();
+    }
+    shell_link->Release();
+  }
+  if (SUCCEEDED(init)) ::CoUninitialize();
+  return saved && PathIsFile(link);
+}
+
+std::string Quarantined(const std::wstring& path) {
+  const std::wstring copy = Quarantine().Find(path);
+  return copy.empty() ? "<none>" : ReadAllBytes(copy).value_or("<unreadable>");
+}
+
+// Kelvo.exe starts as an installed program with only the Startup protection on. The settings,
+// the shell values, the approval list, both Startup folders, the Tasks folder and the quarantine
+// folder are put back after each test.
+class FolderGuardEndToEnd : public ::testing::Test {
+ protected:
+  FolderGuardEndToEnd()
+      : user_startup_(*test::GetRegString(HKEY_CURRENT_USER, kShellFolders, L"Startup")),
+        common_startup_(
+            *test::GetRegString(HKEY_LOCAL_MACHINE, kShellFolders, L"Common Startup")) {
+    for (const wchar_t* name : kSettingNames) Keep(HKEY_LOCAL_MACHINE, kSettings, name);
+    Keep(HKEY_CURRENT_USER, kWinlogon, L"Shell");
+    Keep(HKEY_LOCAL_MACHINE, kWinlogon, L"Shell");
+    Keep(HKEY_LOCAL_MACHINE, kRun, L"Torvane Pro");
+    for (const wchar_t* name : kSettingNames) Set(name, L"0");
+    Set(L"FirstTime", L"1");
+    Set(L"Startup", L"1");
+    test::RemovePath(ApprovalList());
+    tasks_.Empty();
+  }
+
+  void Keep(HKEY root, const wchar_t* subkey, const wchar_t* name) {
+    saved_.push_back(std::make_unique<test::SavedRegistryValue>(root, subkey, name));
+  }
+  static void Set(const wchar_t* name, const wchar_t* text) {
+    test::PutRegString(HKEY_LOCAL_MACHINE, kSettings, name, text);
+  }
+
+  // Runs Kelvo.exe with `arguments` to its end and answers every new-program alert it shows:
+  // Deny for the entries in `deny`, Approve for any other. Returns the alerts' EntryName texts
+  // in order. `uninstall` answers the uninstall question with Yes first.
+  static std::vector<std::wstring> RunAnswering(const std::wstring& arguments,
+                                                const std::set<std::wstring>& deny = {},
+                                                bool uninstall = false) {
+    std::vector<std::wstring> seen;
+    test::ChildProcess kelvo(test::KelvoCommand(arguments));
+    EXPECT_TRUE(kelvo.Started());
+    if (uninstall) {
+      EXPECT_TRUE(ui::AnswerMessageBox(L"Torvane Pro Uninstall", L"&Yes", kTimeout));
+    }
+    const ULONGLONG deadline = ::GetTickCount64() + kTimeout;
+    while (!kelvo.WaitForExit(50)) {
+      if (::GetTickCount64() > deadline) {
+        ADD_FAILURE() << "Kelvo.exe " << arguments << " did not end";
+        break;
+      }
+      const HWND alert = ui::FindWindowShowing(L"NEW PROGRAM ALERT", 200);
+      if (alert == nullptr) continue;
+      const std::wstring entry = ui::ControlById(alert, kAlertLblTextBase + 10).text;
+      seen.push_back(entry);
+      EXPECT_TRUE(ui::PressButton(alert, deny.count(entry) ? L"&Deny" : L"&Approve"));
+      EXPECT_TRUE(test::WaitUntil([&] { return !::IsWindow(alert) || !::IsWindowVisible(alert); }));
+    }
+    return seen;
+  }
+
+  static bool Saw(const std::vector<std::wstring>& seen, const std::wstring& entry) {
+    return std::find(seen.begin(), seen.end(), entry) != seen.end();
+  }
+
+  std::wstring user_startup_;
+  std::wstring common_startup_;
+  std::vector<std::unique_ptr<test::SavedRegistryValue>> saved_;
+  test::SavedFile list_{ApprovalList()};
+  test::SavedFolder quarantine_{QuarantineFolderPath()};
+  test::SavedFolder tasks_{WindowsDir() + L"\\Tasks"};
+  test::SavedFolder user_{user_startup_};
+  test::SavedFolder common_{common_startup_};
+};
+
+TEST_F(FolderGuardEndToEnd, ADeniedShortcutStaysInQuarantineUntilALineApprovesIt) {
+  const std::wstring link = user_.File(L"Kelvo E2E Updater.lnk");
+  ASSERT_TRUE(MakeShortcut(link, WindowsDir() + L"\\notepad.exe"));
+  const std::string shortcut = ReadAllBytes(link).value_or("");
+
+  EXPECT_TRUE(Saw(RunAnswering(L"/shell", {link}), link)) << "no alert for the new shortcut";
+  EXPECT_FALSE(PathIsFile(link));
+  EXPECT_EQ(Quarantined(link), shortcut);
+  EXPECT_TRUE(ListHolds(L"-" + link));
+
+  // Another program puts it back: the next pass moves it into quarantine again, silently.
+  // (The new shortcut records other folder times, so its bytes tell it from the first one.)
+  ASSERT_TRUE(MakeShortcut(link, WindowsDir() + L"\\notepad.exe"));
+  const std::string put_back = ReadAllBytes(link).value_or("");
+  EXPECT_FALSE(Saw(RunAnswering(L"/shell"), link));
+  EXPECT_FALSE(PathIsFile(link));
+  EXPECT_EQ(Quarantined(link), put_back);
+
+  // The user approves it again (the startup list rewrites the line): it comes back.
+  WriteList({link});
+  EXPECT_FALSE(Saw(RunAnswering(L"/shell"), link));
+  EXPECT_EQ(ReadAllBytes(link).value_or("<none>"), put_back);
+  EXPECT_FALSE(Quarantine().Holds(link));
+}
+
+TEST_F(FolderGuardEndToEnd, NewTaskFilesRaiseAlertsAndADeniedTaskIsQuarantined) {
+  const std::wstring job = tasks_.File(L"Kelvo E2E Backup.job");
+  ASSERT_TRUE(test::WriteBytes(job, std::string("\x01\x05\x00\x00", 4) + "task"));
+  const std::vector<std::wstring> scheduler_files = {
+      tasks_.File(L"SA.DAT"), tasks_.File(L"desktop.ini"), tasks_.File(L"Kelvo.ini")};
+  for (const auto& path : scheduler_files) ASSERT_TRUE(test::WriteBytes(path, "[x]"));
+
+  const auto seen = RunAnswering(L"/shell", {job});
+
+  std::vector<std::wstring> task_alerts;
+  for (const auto& entry : seen) {
+    if (entry.find(tasks_.Path()) == 0) task_alerts.push_back(entry);
+  }
+  EXPECT_EQ(task_alerts, std::vector<std::wstring>{job});
+  EXPECT_FALSE(PathIsFile(job));
+  EXPECT_EQ(Quarantined(job), std::string("\x01\x05\x00\x00", 4) + "task");
+  EXPECT_TRUE(ListHolds(L"-" + job));
+  for (const auto& path : scheduler_files) EXPECT_TRUE(PathIsFile(path));
+
+  EXPECT_FALSE(Saw(RunAnswering(L"/shell"), job)) << "a denied task raises no second alert";
+}
+
+TEST_F(FolderGuardEndToEnd, UninstallCopiesQuarantinedFilesBackWhereTheNameIsFree) {
+  const std::wstring link = user_.File(L"Kelvo E2E Restored.lnk");
+  const std::wstring common = common_.File(L"Kelvo E2E Common.lnk");
+  const std::wstring job = tasks_.File(L"Kelvo E2E Restored.job");
+  const std::wstring taken = user_.File(L"Kelvo E2E Taken.lnk");
+  for (const auto& path : {link, common, job, taken}) {
+    ASSERT_TRUE(test::WriteBytes(path, "quarantined"));
+    ASSERT_TRUE(Quarantine().MoveIn(path));
+  }
+  ASSERT_TRUE(test::WriteBytes(taken, "a newer file of that name"));
+  const std::wstring unknown = user_.File(L"Kelvo E2E Unknown.lnk");
+  ASSERT_TRUE(test::WriteBytes(unknown, "unknown"));
+  WriteList({L"-" + link, L"-" + common, L"-" + job, L"-" + taken});
+
+  EXPECT_TRUE(RunAnswering(L"/uninstall", {}, true).empty()) << "restore mode asks nothing";
+
+  for (const auto& path : {link, common, job}) {
+    EXPECT_EQ(ReadAllBytes(path).value_or("<none>"), "quarantined");
+    EXPECT_EQ(Quarantined(path), "quarantined") << "the quarantine copy stays";
+  }
+  EXPECT_EQ(ReadAllBytes(taken).value_or("<none>"), "a newer file of that name");
+  EXPECT_EQ(ReadAllBytes(unknown).value_or("<none>"), "unknown");
+  EXPECT_FALSE(PathIsFile(ApprovalList()));
+}
+
+TEST_F(FolderGuardEndToEnd, SameNamedShortcutsDeniedFromBothStartupFoldersBothSurvive) {
+  const std::wstring mine = user_.File(L"Kelvo E2E Twin.lnk");
+  const std::wstring everyones = common_.File(L"Kelvo E2E Twin.lnk");
+  ASSERT_TRUE(MakeShortcut(mine, WindowsDir() + L"\\notepad.exe"));
+  ASSERT_TRUE(MakeShortcut(everyones, WindowsDir() + L"\\regedit.exe"));
+  const std::string my_bytes = ReadAllBytes(mine).value_or("");
+  const std::string everyones_bytes = ReadAllBytes(everyones).value_or("");
+  ASSERT_NE(my_bytes, everyones_bytes);
+
+  const auto seen = RunAnswering(L"/shell", {mine, everyones});
+
+  EXPECT_TRUE(Saw(seen, mine));
+  EXPECT_TRUE(Saw(seen, everyones));
+  EXPECT_FALSE(PathIsFile(mine));
+  EXPECT_FALSE(PathIsFile(everyones));
+  EXPECT_EQ(Quarantined(mine), my_bytes);
+  EXPECT_EQ(Quarantined(everyones), everyones_bytes);
+}
+
+}  // namespace
+}  // namespace kelvo
