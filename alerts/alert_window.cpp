@@ -573,7 +573,10 @@ FoundIcon FindIconForPath(const std::wstring& path) {
 }
 
 AlertAnswer AlertWindowPresenter::Present(const AlertRequest& request) {
-  AlertWindow window(request, owner_);
+  // Without an owner of its own, the alert is modal to the window the user works in (the main
+  // window during Instant Scan); at logon there is none.
+  const HWND owner = owner_ != nullptr ? owner_ : ::GetActiveWindow();
+  AlertWindow window(request, owner);
   return window.RunModal();
 }
 

@@ -22,7 +22,8 @@ inline constexpr int kAlertCmdApprove = 300;
 inline constexpr int kAlertCmdDeny = 301;
 
 // Shows frmAlert for one request and runs its own message loop until Approve or Deny is
-// pressed; nothing else closes it. While it is shown, `owner` (if any) is disabled.
+// pressed; nothing else closes it. While it is shown, `owner` (by default the active window of
+// the calling thread, if any) is disabled.
 class AlertWindowPresenter : public AlertPresenter {
  public:
   explicit AlertWindowPresenter(HWND owner = nullptr) : owner_(owner) {}

@@ -102,6 +102,35 @@ TEST_F(TypicalEvent, TwoNewValuesGiveTwoAlertsOneAfterTheOther) {
   EXPECT_EQ(GetRegString(HKEY_CURRENT_USER, kUserRun, L"Second"), L"-C:\\Tools\\second.exe");
 }
 
+TEST_F(TypicalEvent, InstantScanAsksWithItsButtonsDisabledAndReportsTheEnd) {
+  ChildProcess kelvo(KelvoCommand(L"/main"));
+  const HWND window = WaitForMainWindow();
+  ASSERT_NE(window, nullptr);
+  PutRegString(HKEY_CURRENT_USER, kUserRun, L"Updater", L"C:\\Tools\\upd.exe /min");
+  const auto enabled = [&](const wchar_t* caption) {
+    for (const ui::ControlInfo& control : ui::ListControls(window)) {
+      if (control.text == caption) return ::IsWindowEnabled(control.hwnd) != FALSE;
+    }
+    return false;
+  };
+
+  ASSERT_TRUE(ui::PressButton(window, L"Instant Scan"));
+  const HWND alert = ui::FindWindowShowing(L"NEW PROGRAM ALERT", kTimeout);
+  ASSERT_NE(alert, nullptr);
+  EXPECT_FALSE(enabled(L"Instant Scan")) << "no second pass while one runs";
+  EXPECT_FALSE(enabled(L"Apply Changes"));
+  ASSERT_TRUE(ui::PressButton(alert, L"&Approve"));
+
+  const HWND done = ui::FindMessageBox(L"Torvane Pro", kTimeout);
+  ASSERT_NE(done, nullptr);
+  EXPECT_TRUE(Shows(done, L"Instant Scan Complete!"));
+  ASSERT_TRUE(ui::PressButton(done, L"OK"));
+  EXPECT_TRUE(test::WaitUntil([&] { return enabled(L"Instant Scan") && enabled(L"Apply Changes"); }));
+  EXPECT_EQ(ApprovalLines(), std::vector<std::wstring>{L"C:\\Tools\\upd.exe"});
+
+  CloseAndWait(window, kelvo);
+}
+
 TEST_F(TypicalEvent, UninstallAnsweredYesEnablesWhatWasDisabledWithoutAsking) {
   Set(L"ScreenSaver", L"1");
   PutRegString(HKEY_CURRENT_USER, kUserRun, L"Updater", L"-C:\\Tools\\upd.exe /min");
