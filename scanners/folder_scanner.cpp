@@ -109,7 +109,6 @@ class ListIndex {
   // The number of the first line at or after `from` that concerns `trimmed_entry`, or the
   // number of lines when there is none.
   size_t NextLineFor(const std::wstring& trimmed_entry, size_t from) const {
-    if (from < lines_->size()) return from;
     const auto found = by_entry_.find(trimmed_entry);
     if (found == by_entry_.end()) return lines_->size();
     const auto& numbers = found->second;
