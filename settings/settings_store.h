@@ -29,6 +29,9 @@ inline constexpr wchar_t kShellLocation[] = L"ShellLocation";
 inline constexpr wchar_t kFirstTime[] = L"FirstTime";
 inline constexpr wchar_t kOldHomepage[] = L"OldHomepage";
 inline constexpr wchar_t kHomepageData[] = L"HomepageData";
+// The product's web address, shown in the main window's title and used for the web manual.
+inline constexpr wchar_t kWebAddress[] = L"WebAddress";
+inline constexpr wchar_t kDefaultWebAddress[] = L"www.torvane-pro.example";
 
 // The values outside the settings key that the program owns or keeps.
 inline constexpr wchar_t kUserWinlogonKey[] =

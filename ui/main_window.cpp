@@ -16,8 +16,6 @@ namespace kelvo {
 namespace {
 
 constexpr wchar_t kMainClass[] = L"TorvaneProMain";
-constexpr wchar_t kDefaultWebAddress[] = L"www.torvane-pro.example";
-constexpr wchar_t kWebAddressSetting[] = L"WebAddress";
 
 constexpr wchar_t kProtectingCaption[] = L"Disable Torvane Pro";
 constexpr wchar_t kDisabledCaption[] = L"Enable Torvane Pro";
@@ -55,7 +53,7 @@ int TwipsToPixels(int twips) { return ::MulDiv(twips, 96, 1440); }
 }  // namespace
 
 std::wstring frmMain::Title() {
-  std::wstring address = ReadSetting(kWebAddressSetting);
+  std::wstring address = ReadSetting(kWebAddress);
   if (address.empty()) address = kDefaultWebAddress;
   return L"Torvane Pro - " + address;
 }
