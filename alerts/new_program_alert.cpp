@@ -18,10 +18,6 @@ constexpr size_t kShortcutSkip = 199;
 constexpr size_t kShownPathLimit = 55;
 
 constexpr wchar_t kScreenSaverTitle[] = L"NEW SCREEN SAVER ALERT";
-constexpr wchar_t kUserShellFolders[] =
-    L"HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-constexpr wchar_t kCommonShellFolders[] =
-    L"HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 
 // The text from `start` up to `end`, zero bytes dropped, each remaining byte one character of
 // the system code page.
@@ -160,8 +156,8 @@ void NewProgramAlert::cmdApprove_Click() {
 }
 
 void NewProgramAlert::cmdDeny_Click() {
-  const std::wstring user_startup = registry_.ReadString(kUserShellFolders, L"Startup");
-  const std::wstring common_startup = registry_.ReadString(kCommonShellFolders, L"Common Startup");
+  const std::wstring user_startup = UserStartupFolder();
+  const std::wstring common_startup = CommonStartupFolder();
   const std::wstring tasks_folder = ToLower(GetWindowsDir() + L"\\Tasks");
   const std::wstring& location = request_.SourceLocation;
   const std::wstring& entry = request_.EntryName;

@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "alerts/quarantine.h"
 #include "platform/path_helpers.h"
 #include "platform/platform_services.h"
 #include "platform/registry_access.h"
@@ -153,14 +154,9 @@ void RunStep(GuardContext& context, const GuardStep& step) {
       break;
     case Step::StartupFolders: {
       // Both Startup folders as Shell Folders names them; a missing value scans nothing.
-      clsRegistryAccess registry;
-      std::wstring user_startup = registry.ReadString(
-          L"HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
-          L"Startup");
-      std::wstring common_startup = registry.ReadString(
-          L"HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
-          L"Common Startup");
-      MkDirSafe(GetWindowsDir() + L"\\KVQuarantine");
+      std::wstring user_startup = UserStartupFolder();
+      std::wstring common_startup = CommonStartupFolder();
+      CreateQuarantineFolder();
       YieldToWindows();
       ScanStartupFolder(context, user_startup);
       ScanStartupFolder(context, common_startup);

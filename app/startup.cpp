@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "alerts/quarantine.h"
 #include "app/guard_pass.h"
 #include "platform/path_helpers.h"
 #include "platform/platform_services.h"
@@ -27,7 +28,7 @@ void WriteExplorerAsUserShell() {
 
 // "/uninstall": the default shell comes back; on Yes a restore pass puts back what the program
 // disabled, on No the start page found at the first run comes back and the settings go.
-void Uninstall(AlertPresenter& presenter) {
+void Uninstall(GuardState& state, AlertPresenter& presenter) {
   WriteExplorerAsUserShell();
   RemoveSetupRunValue();
   const bool restore = ShowMessageBox(
@@ -36,7 +37,6 @@ void Uninstall(AlertPresenter& presenter) {
       L"installed Torvane Pro?",
       BoxKind::Question);
   if (restore) {
-    GuardState state;
     state.RestoreMode = L"1";
     GuardContext context{state, presenter};
     RunGuardPass(context);  // the list must still exist while the restore pass runs
@@ -79,7 +79,7 @@ int RunKelvo(std::wstring_view arguments, AlertPresenter& presenter) {
   RemoveSetupRunValue();
 
   if (arguments == kUninstallSwitch) {
-    Uninstall(presenter);
+    Uninstall(state, presenter);
     return 0;
   }
   if (arguments == kSetupSwitch) {
@@ -87,7 +87,7 @@ int RunKelvo(std::wstring_view arguments, AlertPresenter& presenter) {
     return 0;
   }
 
-  MkDirSafe(GetWindowsDir() + L"\\KVQuarantine");
+  CreateQuarantineFolder();
 
   bool first_run = false;
   if (ReadSetting(kFirstTime) != L"1") {

@@ -42,6 +42,14 @@ std::wstring GetSystemDir() {
   return buffer;
 }
 
+std::wstring UserStartupFolder() {
+  return clsRegistryAccess().ReadString(kUserShellFolders, L"Startup");
+}
+
+std::wstring CommonStartupFolder() {
+  return clsRegistryAccess().ReadString(kCommonShellFolders, L"Common Startup");
+}
+
 void DeleteFileForced(const std::wstring& path) {
   ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
   ::DeleteFileW(path.c_str());
@@ -111,9 +119,7 @@ std::wstring ResolveCommandPath(std::wstring& command) {
   }
   command = c;
 
-  const clsRegistryAccess registry;
-  if (InFolder(c, registry.ReadString(kUserShellFolders, L"Startup")) ||
-      InFolder(c, registry.ReadString(kCommonShellFolders, L"Common Startup"))) {
+  if (InFolder(c, UserStartupFolder()) || InFolder(c, CommonStartupFolder())) {
     return c;
   }
 

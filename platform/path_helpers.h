@@ -16,6 +16,11 @@ std::wstring GetSystemDir();
 // Clears the file's attributes, then deletes it; both steps are tried, failures are ignored.
 void DeleteFileForced(const std::wstring& path);
 
+// The user's and the all-users Startup folder, as the Shell Folders keys name them ("Startup"
+// and "Common Startup"); the empty text when a value is missing. Read anew on every call.
+std::wstring UserStartupFolder();
+std::wstring CommonStartupFolder();
+
 // The text after the last backslash (the whole text without one, empty after a trailing one).
 std::wstring FileNameOf(std::wstring_view path);
 
