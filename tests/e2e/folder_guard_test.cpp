@@ -2,26 +2,14 @@
 // the UI driver answers its alerts; the tests read what it left in the folders, the quarantine
 // folder and the approval list.
 
-#include <gtest/gtest.h>
-
-#include <windows.h>
 #include <objbase.h>
 #include <shlobj.h>
 
-#include <algorithm>
-#include <memory>
-#include <set>
-#include <string>
-#include <vector>
-
 #include "alerts/alert_window.h"
 #include "alerts/quarantine.h"
-#include "tests/support/child_process.h"
-#include "tests/support/registry_sandbox.h"
-#include "tests/support/saved_file.h"
+#include "platform/text.h"
+#include "tests/e2e/kelvo_end_to_end.h"
 #include "tests/support/saved_folder.h"
-#include "tests/support/scratch_files.h"
-#include "tests/support/ui_automation.h"
 
 namespace kelvo {
 namespace {
@@ -29,33 +17,8 @@ namespace {
 using test::PathIsFile;
 using test::ReadAllBytes;
 
-constexpr DWORD kTimeout = 60000;
-constexpr wchar_t kSettings[] = L"Software\\Torvane Pro";
-constexpr wchar_t kWinlogon[] = L"Software\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon";
-constexpr wchar_t kRun[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr wchar_t kShellFolders[] =
     L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-const wchar_t* const kSettingNames[] = {
-    L"BHO",      L"Startup",     L"Services",    L"Hosts",      L"Shell",
-    L"Homepage", L"ServicesM",   L"ScreenSaver", L"TaskManager", L"MemoryHook",
-    L"FirstTime"};
-
-std::wstring WindowsDir() {
-  wchar_t buffer[MAX_PATH] = {};
-  ::GetWindowsDirectoryW(buffer, MAX_PATH);
-  return buffer;
-}
-
-std::wstring ApprovalList() { return WindowsDir() + L"\\wlist.dat"; }
-
-std::string Ansi(const std::wstring& text) {
-  const int size = ::WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()),
-                                         nullptr, 0, nullptr, nullptr);
-  std::string bytes(size > 0 ? size : 0, '\0');
-  ::WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), bytes.data(),
-                        size, nullptr, nullptr);
-  return bytes;
-}
 
 std::vector<std::string> ListLines() {
   std::vector<std::string> lines;
@@ -71,12 +34,12 @@ std::vector<std::string> ListLines() {
 
 bool ListHolds(const std::wstring& line) {
   const auto lines = ListLines();
-  return std::find(lines.begin(), lines.end(), Ansi(line)) != lines.end();
+  return std::find(lines.begin(), lines.end(), ToAnsi(line)) != lines.end();
 }
 
 void WriteList(const std::vector<std::wstring>& lines) {
   std::string bytes;
-  for (const auto& line : lines) bytes += Ansi(line) + "\r\n";
+  for (const auto& line : lines) bytes += ToAnsi(line) + "\r\n";
   ASSERT_TRUE(test::WriteBytes(ApprovalList(), bytes));
 }
 
@@ -107,28 +70,15 @@ std::string Quarantined(const std::wstring& path) {
 // Kelvo.exe starts as an installed program with only the Startup protection on. The settings,
 // the shell values, the approval list, both Startup folders, the Tasks folder and the quarantine
 // folder are put back after each test.
-class FolderGuardEndToEnd : public ::testing::Test {
+class FolderGuardEndToEnd : public KelvoEndToEnd {
  protected:
   FolderGuardEndToEnd()
       : user_startup_(*test::GetRegString(HKEY_CURRENT_USER, kShellFolders, L"Startup")),
         common_startup_(
             *test::GetRegString(HKEY_LOCAL_MACHINE, kShellFolders, L"Common Startup")) {
-    for (const wchar_t* name : kSettingNames) Keep(HKEY_LOCAL_MACHINE, kSettings, name);
-    Keep(HKEY_CURRENT_USER, kWinlogon, L"Shell");
-    Keep(HKEY_LOCAL_MACHINE, kWinlogon, L"Shell");
-    Keep(HKEY_LOCAL_MACHINE, kRun, L"Torvane Pro");
-    for (const wchar_t* name : kSettingNames) Set(name, L"0");
-    Set(L"FirstTime", L"1");
     Set(L"Startup", L"1");
     test::RemovePath(ApprovalList());
     tasks_.Empty();
-  }
-
-  void Keep(HKEY root, const wchar_t* subkey, const wchar_t* name) {
-    saved_.push_back(std::make_unique<test::SavedRegistryValue>(root, subkey, name));
-  }
-  static void Set(const wchar_t* name, const wchar_t* text) {
-    test::PutRegString(HKEY_LOCAL_MACHINE, kSettings, name, text);
   }
 
   // Runs Kelvo.exe with `arguments` to its end and answers every new-program alert it shows:
@@ -165,8 +115,6 @@ class FolderGuardEndToEnd : public ::testing::Test {
 
   std::wstring user_startup_;
   std::wstring common_startup_;
-  std::vector<std::unique_ptr<test::SavedRegistryValue>> saved_;
-  test::SavedFile list_{ApprovalList()};
   test::SavedFolder quarantine_{QuarantineFolderPath()};
   test::SavedFolder tasks_{WindowsDir() + L"\\Tasks"};
   test::SavedFolder user_{user_startup_};

@@ -31,7 +31,7 @@ using test::PutRegString;
 using test::RegKeyPresent;
 using test::SavedRegistryValue;
 
-inline constexpr DWORD kTimeout = 30000;
+inline constexpr DWORD kTimeout = 60000;
 inline constexpr wchar_t kSettings[] = L"Software\\Torvane Pro";
 inline constexpr wchar_t kWinlogon[] = L"Software\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon";
 inline constexpr wchar_t kRun[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
