@@ -8,21 +8,21 @@
 #include <vector>
 
 #include "platform/path_helpers.h"
+#include "tests/support/saved_file.h"
 #include "tests/trust/trust_files.h"
 
 namespace kelvo {
 namespace {
 
-using trust_test::ReadBytes;
-using trust_test::RemoveFile;
-using trust_test::SavedFile;
-using trust_test::WriteBytes;
+using test::RemovePath;
+using test::WriteBytes;
 using Lines = std::vector<std::wstring>;
 
 // Every test starts without a list and leaves the prefix's own list (if any) as it was.
 class ApprovalList : public ::testing::Test {
  protected:
-  ApprovalList() : saved_(ApprovalListPath()) {}
+  // Every test starts without a list; the one there was comes back afterwards.
+  ApprovalList() : saved_(ApprovalListPath()) { RemovePath(ApprovalListPath()); }
   ~ApprovalList() override { DeleteApprovalList(); }
 
   static Lines Read() { return *ReadApprovalLines(); }
@@ -49,7 +49,7 @@ class ApprovalList : public ::testing::Test {
   }
 
  private:
-  SavedFile saved_;
+  test::SavedFile saved_;
 };
 
 TEST_F(ApprovalList, LivesInTheWindowsDirectory) {
@@ -66,7 +66,7 @@ TEST_F(ApprovalList, AppendWritesAnsiLinesWithCrLfInDecisionOrder) {
   ASSERT_TRUE(AppendApprovalLine(L"-C:\\Tools\\caf\u00E9.exe /min"));
   ASSERT_TRUE(AppendApprovalLine(L"C:\\Tools\\upd.exe"));  // the same decision again: kept
   EXPECT_TRUE(ApprovalListPresent());
-  EXPECT_EQ(ReadBytes(ApprovalListPath()),
+  EXPECT_EQ(test::ReadAllBytes(ApprovalListPath()),
             "C:\\Tools\\upd.exe\r\n-C:\\Tools\\caf\xE9.exe /min\r\nC:\\Tools\\upd.exe\r\n");
   EXPECT_EQ(Read(), (Lines{L"C:\\Tools\\upd.exe", L"-C:\\Tools\\caf\u00E9.exe /min",
                            L"C:\\Tools\\upd.exe"}));
@@ -108,7 +108,7 @@ TEST_F(ApprovalList, UnchangedListIsNotReadAgainButEveryChangeIsSeen) {
   EXPECT_EQ(Read(), (Lines{L"C:\\eins.exe", L"C:\\zwo.exe"}));
 
   // Deleted by someone else: an empty list again.
-  RemoveFile(path);
+  RemovePath(path);
   EXPECT_TRUE(Read().empty());
 }
 
@@ -118,13 +118,13 @@ TEST_F(ApprovalList, RewriteReplacesTheWholeListInOneStep) {
   const size_t temp_before = TempFilesInWindowsDir();
 
   ASSERT_TRUE(RewriteApprovalList({L"C:\\a.exe", L"-C:\\b.exe", L"Host: 127.0.0.1 x.example"}));
-  EXPECT_EQ(ReadBytes(ApprovalListPath()),
+  EXPECT_EQ(test::ReadAllBytes(ApprovalListPath()),
             "C:\\a.exe\r\n-C:\\b.exe\r\nHost: 127.0.0.1 x.example\r\n");
   EXPECT_EQ(Read(), (Lines{L"C:\\a.exe", L"-C:\\b.exe", L"Host: 127.0.0.1 x.example"}));
   EXPECT_EQ(TempFilesInWindowsDir(), temp_before);
 
   ASSERT_TRUE(RewriteApprovalList({}));
-  EXPECT_EQ(ReadBytes(ApprovalListPath()), "");
+  EXPECT_EQ(test::ReadAllBytes(ApprovalListPath()), "");
 }
 
 TEST_F(ApprovalList, FailedRewriteKeepsTheOldListAndSaysSo) {
@@ -140,12 +140,12 @@ TEST_F(ApprovalList, FailedRewriteKeepsTheOldListAndSaysSo) {
     EXPECT_FALSE(RewriteApprovalList({L"C:\\new.exe"}));
     ::CloseHandle(held);
   }
-  EXPECT_EQ(ReadBytes(path), "C:\\keep.exe\r\n");
+  EXPECT_EQ(test::ReadAllBytes(path), "C:\\keep.exe\r\n");
 
   // A read-only list is not replaced either.
   ASSERT_TRUE(::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
   EXPECT_FALSE(RewriteApprovalList({L"C:\\new.exe"}));
-  EXPECT_EQ(ReadBytes(path), "C:\\keep.exe\r\n");
+  EXPECT_EQ(test::ReadAllBytes(path), "C:\\keep.exe\r\n");
   EXPECT_EQ(Read(), (Lines{L"C:\\keep.exe"}));
   EXPECT_EQ(TempFilesInWindowsDir(), temp_before) << "the temporary file is removed";
 }

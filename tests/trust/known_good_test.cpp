@@ -10,12 +10,12 @@
 
 #include "platform/text.h"
 #include "trust/checksum.h"
+#include "tests/support/saved_file.h"
 #include "tests/trust/trust_files.h"
 
 namespace kelvo {
 namespace {
 
-using trust_test::ReadBytes;
 using trust_test::TempFile;
 
 // The table was computed from the system files of this Wine version (its header says so); on
@@ -105,7 +105,7 @@ TEST(KnownGood, CommandWithQuotesAndArgumentsIsCleanedInPlace) {
 TEST(KnownGood, ContentDecidesAndAForgedCrcIsNotEnough) {
   if (!RunningOnTableWine()) GTEST_SKIP() << "the table's source files are Wine 8.0's";
   const KnownGoodEntry& entry = KnownGoodTable().front();
-  const auto original = ReadBytes(SourcePath(entry));
+  const auto original = test::ReadAllBytes(SourcePath(entry));
   ASSERT_TRUE(original);
 
   // The same bytes under another name are known-good: the name plays no part.

@@ -7,13 +7,13 @@
 
 #include <string>
 
+#include "tests/support/saved_file.h"
 #include "tests/trust/trust_files.h"
 
 namespace kelvo {
 namespace {
 
 using trust_test::FixturePath;
-using trust_test::ReadBytes;
 using trust_test::TempFile;
 
 VersionRecord Record(std::wstring company, std::wstring description, std::wstring internal = {},
@@ -104,7 +104,7 @@ TEST(TrustedPublisherName, ExactNamesAfterTrimming) {
 // (unless it was there before).
 class TrustedTestRoot {
  public:
-  TrustedTestRoot() : der_(ReadBytes(FixturePath(L"test_root.cer")).value_or(std::string())) {
+  TrustedTestRoot() : der_(test::ReadAllBytes(FixturePath(L"test_root.cer")).value_or(std::string())) {
     if (der_.empty()) return;
     const HCERTSTORE store = OpenStore();
     if (!store) return;
