@@ -24,6 +24,7 @@
 #include "alerts/quarantine.h"
 #include "app/guard_state.h"
 #include "platform/path_helpers.h"
+#include "platform/platform_services.h"
 #include "platform/text.h"
 #include "scanners/folder_scanner.h"
 #include "trust/approval_list.h"
@@ -68,20 +69,8 @@ bool WriteAll(const std::wstring& path, const std::string& bytes) {
   return ok;
 }
 
-std::vector<std::wstring> FilesOf(const std::wstring& folder) {
-  std::vector<std::wstring> names;
-  WIN32_FIND_DATAW found;
-  const HANDLE search = ::FindFirstFileW((folder + L"\\*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return names;
-  do {
-    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) names.push_back(found.cFileName);
-  } while (::FindNextFileW(search, &found));
-  ::FindClose(search);
-  return names;
-}
-
 void EmptyFolder(const std::wstring& folder) {
-  for (const auto& name : FilesOf(folder)) ::DeleteFileW((folder + L"\\" + name).c_str());
+  for (const auto& name : kelvo::ListFolderFiles(folder)) ::DeleteFileW((folder + L"\\" + name).c_str());
 }
 
 std::wstring FileName(int i) { return L"Program " + std::to_wstring(i) + L".lnk"; }
