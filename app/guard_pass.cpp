@@ -47,9 +47,6 @@ struct GuardGroup {
 #define HKCU_CV L"HKEY_CURRENT_USER\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion"
 #define HKLM_CV L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion"
 
-constexpr GuardStep kOpening[] = {
-    {Step::Yield},
-};
 constexpr GuardStep kTaskManager[] = {{Step::ReenableTaskManager}};
 constexpr GuardStep kAlways[] = {{Step::SignalShellReady}, {Step::BuildChecksumTable}};
 constexpr GuardStep kHomepage[] = {{Step::Homepage}};
@@ -99,7 +96,7 @@ constexpr GuardStep kServices[] = {{Step::Services}};
 
 // The fixed order of the pass.
 constexpr GuardGroup kGuardPass[] = {
-    {nullptr, kOpening},
+    {nullptr, kYield},
     {flag::kTaskManager, kTaskManager},
     {nullptr, kAlways},
     {flag::kHomepage, kHomepage},
