@@ -88,9 +88,7 @@ int main(int argc, char** argv) {
   if (::GetFileAttributesW(list.c_str()) != INVALID_FILE_ATTRIBUTES) {
     old_list = *kelvo::ReadApprovalLines();
   }
-  const wchar_t* const flags[] = {L"BHO", L"Startup", L"Services", L"Hosts", L"Shell",
-                                  L"Homepage", L"ServicesM", L"ScreenSaver", L"TaskManager",
-                                  L"MemoryHook"};
+  const auto& flags = kelvo::kProtectionFlags;
   std::vector<std::wstring> old_flags;
   for (const wchar_t* flag : flags) {
     old_flags.push_back(kelvo::clsRegistryAccess().ReadStoredText(kelvo::kSettingsKey, flag, L"\x1"));

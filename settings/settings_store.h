@@ -24,6 +24,12 @@ inline constexpr wchar_t kTaskManager[] = L"TaskManager";
 inline constexpr wchar_t kMemoryHook[] = L"MemoryHook";
 }  // namespace flag
 
+// The ten flags in the order of the Settings page's check boxes.
+inline constexpr const wchar_t* kProtectionFlags[] = {
+    flag::kBho,      flag::kStartup,        flag::kServices,    flag::kHosts,
+    flag::kShell,    flag::kHomepage,       flag::kServicesManual, flag::kScreenSaver,
+    flag::kTaskManager, flag::kMemoryHook};
+
 // Other values under the settings key.
 inline constexpr wchar_t kShellLocation[] = L"ShellLocation";
 inline constexpr wchar_t kFirstTime[] = L"FirstTime";

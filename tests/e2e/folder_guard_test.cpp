@@ -20,21 +20,9 @@ using test::ReadAllBytes;
 constexpr wchar_t kShellFolders[] =
     L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 
-std::vector<std::string> ListLines() {
-  std::vector<std::string> lines;
-  const std::string bytes = ReadAllBytes(ApprovalList()).value_or("");
-  for (size_t start = 0; start < bytes.size();) {
-    const size_t end = bytes.find("\r\n", start);
-    lines.push_back(bytes.substr(start, end - start));
-    if (end == std::string::npos) break;
-    start = end + 2;
-  }
-  return lines;
-}
-
 bool ListHolds(const std::wstring& line) {
-  const auto lines = ListLines();
-  return std::find(lines.begin(), lines.end(), ToAnsi(line)) != lines.end();
+  const auto lines = ApprovalLines();
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
 void WriteList(const std::vector<std::wstring>& lines) {

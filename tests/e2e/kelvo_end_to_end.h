@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/text.h"
 #include "tests/support/child_process.h"
 #include "tests/support/registry_sandbox.h"
 #include "tests/support/saved_file.h"
@@ -53,6 +54,17 @@ inline std::wstring WindowsDir() {
 }
 
 inline std::wstring ApprovalList() { return WindowsDir() + L"\\wlist.dat"; }
+
+// The approval list's lines as the file holds them now (none when it is missing).
+inline std::vector<std::wstring> ApprovalLines() {
+  const std::string bytes = test::ReadAllBytes(ApprovalList()).value_or("");
+  std::vector<std::wstring> lines;
+  size_t start = 0;
+  for (size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    lines.push_back(FromAnsi(std::string_view(bytes).substr(start, end - start)));
+  }
+  return lines;
+}
 
 // True when a control of `window` shows exactly `text` (hidden pages included).
 inline bool Shows(HWND window, std::wstring_view text) {

@@ -14,18 +14,6 @@ std::wstring AlertField(HWND alert, int index) {
   return ui::ControlById(alert, kAlertLblTextBase + index).text;
 }
 
-std::vector<std::wstring> ApprovalLines() {
-  const auto bytes = test::ReadAllBytes(ApprovalList());
-  std::vector<std::wstring> lines;
-  if (!bytes) return lines;
-  size_t start = 0;
-  for (size_t end; (end = bytes->find("\r\n", start)) != std::string::npos; start = end + 2) {
-    const std::string line = bytes->substr(start, end - start);
-    lines.emplace_back(line.begin(), line.end());
-  }
-  return lines;
-}
-
 // Only the startup locations are guarded, so the passes look at the Run keys (and nothing the
 // other scanners would find in the test prefix).
 class TypicalEvent : public KelvoEndToEnd {
