@@ -3,11 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
-#include <wincrypt.h>
 
 #include <string>
 
-#include "tests/support/saved_file.h"
+#include "tests/support/trusted_root.h"
 #include "tests/trust/trust_files.h"
 
 namespace kelvo {
@@ -99,55 +98,10 @@ TEST(TrustedPublisherName, ExactNamesAfterTrimming) {
   }
 }
 
-// Puts the test root certificate into the machine's trusted root store (its registry store,
-// where Windows keeps the machine's roots) for the life of the object, and takes it out again
-// (unless it was there before).
-class TrustedTestRoot {
+// The test root that signed the fixtures, trusted for the life of the object.
+class TrustedTestRoot : public test::TrustedTestRoot {
  public:
-  TrustedTestRoot() : der_(test::ReadAllBytes(FixturePath(L"test_root.cer")).value_or(std::string())) {
-    if (der_.empty()) return;
-    const HCERTSTORE store = OpenStore();
-    if (!store) return;
-    if (PCCERT_CONTEXT existing = Find(store)) {
-      ::CertFreeCertificateContext(existing);
-      installed_ = true;
-    } else {
-      installed_ = added_ = ::CertAddEncodedCertificateToStore(
-          store, X509_ASN_ENCODING, Der(), static_cast<DWORD>(der_.size()), CERT_STORE_ADD_NEW,
-          nullptr);
-    }
-    ::CertCloseStore(store, 0);  // the registry store is written when it is closed
-  }
-  ~TrustedTestRoot() {
-    if (!added_) return;
-    const HCERTSTORE store = OpenStore();
-    if (!store) return;
-    if (PCCERT_CONTEXT cert = Find(store)) ::CertDeleteCertificateFromStore(cert);
-    ::CertCloseStore(store, 0);
-  }
-  TrustedTestRoot(const TrustedTestRoot&) = delete;
-  TrustedTestRoot& operator=(const TrustedTestRoot&) = delete;
-  bool Installed() const { return installed_; }
-
- private:
-  static HCERTSTORE OpenStore() {
-    return ::CertOpenStore(CERT_STORE_PROV_SYSTEM_REGISTRY_W, 0, 0,
-                           CERT_SYSTEM_STORE_LOCAL_MACHINE, L"ROOT");
-  }
-  const BYTE* Der() const { return reinterpret_cast<const BYTE*>(der_.data()); }
-  PCCERT_CONTEXT Find(HCERTSTORE store) const {
-    PCCERT_CONTEXT cert = ::CertCreateCertificateContext(X509_ASN_ENCODING, Der(),
-                                                         static_cast<DWORD>(der_.size()));
-    if (!cert) return nullptr;
-    PCCERT_CONTEXT found = ::CertFindCertificateInStore(store, X509_ASN_ENCODING, 0,
-                                                        CERT_FIND_EXISTING, cert, nullptr);
-    ::CertFreeCertificateContext(cert);
-    return found;
-  }
-
-  std::string der_;
-  bool installed_ = false;
-  bool added_ = false;
+  TrustedTestRoot() : test::TrustedTestRoot(FixturePath(L"test_root.cer")) {}
 };
 
 class TrustedPublisher : public ::testing::Test {
