@@ -2,17 +2,20 @@
 # Builds the Torvane Pro setup file with makensis from installer/kelvo.nsi.
 #
 #   make-setup.sh --version 1.0.0 --kelvo Kelvo.exe --manual "Kelvo Manual.html" --out SETUP.exe
-#                 [--makensis PATH]
+#                 [--makensis PATH] [--sign]
 #
-# Signing: when KELVO_SIGN_CERT and KELVO_SIGN_KEY are set (see tools/lib/sign), a signed copy of
-# Kelvo.exe is packed, the uninstaller and the setup file are signed as makensis writes them, and
-# the signatures of both are verified. Without them the setup and its contents are unsigned.
+# The build writes <build>/make-setup, which calls this with the build's files; later options
+# replace earlier ones, so "<build>/make-setup --sign --out OTHER.exe" works too.
+#
+# --sign: a signed copy of Kelvo.exe is packed, the uninstaller and the setup file are signed as
+# makensis writes them, and the signatures are verified, with the certificate and key named by
+# KELVO_SIGN_CERT and KELVO_SIGN_KEY (see tools/lib/sign). Without it nothing is signed.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
 
 makensis=makensis
-version="" kelvo="" manual="" out=""
+version="" kelvo="" manual="" out="" sign_requested=false
 while (($#)); do
   case "$1" in
     --version) version=$2; shift 2 ;;
@@ -20,6 +23,7 @@ while (($#)); do
     --manual) manual=$2; shift 2 ;;
     --out) out=$2; shift 2 ;;
     --makensis) makensis=$2; shift 2 ;;
+    --sign) sign_requested=true; shift ;;
     *) echo "make-setup: unknown argument $1" >&2; exit 2 ;;
   esac
 done
@@ -40,7 +44,7 @@ trap 'rm -rf "$stage"' EXIT
 cp "$kelvo" "$stage/Kelvo.exe"
 
 sign=()
-if [[ -n "${KELVO_SIGN_CERT:-}" || -n "${KELVO_SIGN_KEY:-}" ]]; then
+if $sign_requested; then
   "$root/tools/lib/sign" "$stage/Kelvo.exe"
   "$root/tools/lib/sign" --verify "$stage/Kelvo.exe"
   sign=("-DSIGN_COMMAND=$root/tools/lib/sign")

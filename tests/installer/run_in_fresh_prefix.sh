@@ -6,8 +6,8 @@
 #   run_in_fresh_prefix.sh --build BUILD_DIR --signed --pki FIXTURES_DIR --version V \
 #                          PROGRAM.exe [ARGS...]
 #
-# With --signed the setup is first made the way a signed release is (installer/make-setup.sh
-# with KELVO_SIGN_CERT and KELVO_SIGN_KEY), with the test certificate "Torvane Software" that the
+# With --signed the setup is first made the way tools/release signs one (<build>/make-setup
+# --sign, with KELVO_SIGN_CERT and KELVO_SIGN_KEY), with the test certificate "Torvane Software" that the
 # trust tests make below their test root, and its signature is verified with osslsigncode. The
 # program finds the setup in KELVO_SETUP and, for a signed setup, the test root in
 # KELVO_TEST_ROOT (both Windows paths).
@@ -42,8 +42,7 @@ if $signed; then
   setup="$work/TorvanePro-Setup-$version.exe"
   KELVO_SIGN_CERT="$pki/pki/torvane.pem" KELVO_SIGN_KEY="$pki/pki/torvane.key" \
     KELVO_SIGN_CA="$pki/pki/root.pem" \
-    bash "$root/installer/make-setup.sh" --version "$version" --kelvo "$build/Kelvo.exe" \
-      --manual "$build/Kelvo Manual.html" --out "$setup"
+    bash "$build/make-setup" --sign --out "$setup"
   osslsigncode verify -CAfile "$pki/pki/root.pem" -in "$setup"
 fi
 [[ -f "$setup" ]] || { echo "no setup file $setup" >&2; exit 1; }
