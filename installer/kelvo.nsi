@@ -87,7 +87,7 @@ Var UninstallAnswer  ; the button a silent uninstall presses in Kelvo.exe's ques
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_INSTFILES
 !define MUI_FINISHPAGE_TITLE "${PRODUCT} is installed"
-!define MUI_FINISHPAGE_TEXT "When ${PRODUCT} starts for the first time, it switches on its protection, makes itself your logon shell and checks your computer once. Answer its questions with Approve or Deny.$\r$\n$\r$\nYou find ${PRODUCT} and its manual in the Start menu."
+!define MUI_FINISHPAGE_TEXT "When ${PRODUCT} starts for the first time, it switches on its protection, makes itself your logon shell and checks your computer once.$\r$\n$\r$\nYou find ${PRODUCT} and its manual in the Start menu."
 !define MUI_FINISHPAGE_RUN "$WINDIR\${PROGRAM}"
 !define MUI_FINISHPAGE_RUN_PARAMETERS "/main"
 !define MUI_FINISHPAGE_RUN_TEXT "Start ${PRODUCT} now"
