@@ -136,7 +136,8 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} "OriginalFilename" "TorvanePro-Setup-${VER
       Call ${PREFIX}ProductRunning
       Pop $0
       ${IfThen} $0 == 0 ${|} ${Break} ${|}
-      MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "${PRODUCT} is running. Close its window, then click Retry." /SD IDCANCEL IDRETRY +2
+      MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "${PRODUCT} is running. Close its window, then click Retry." /SD IDCANCEL IDRETRY +3
+      SetErrorLevel 5  ; ERROR_ACCESS_DENIED: the program's files are in use
       Quit
     ${Loop}
     Pop $0

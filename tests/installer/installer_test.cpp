@@ -310,7 +310,8 @@ TEST_F(Installation, InstalledKelvoRunsFromTheWindowsDirectoryByItsBareName) {
 
   {
     ChildProcess registration(L"Kelvo.exe /setup");
-    ASSERT_TRUE(registration.Started()) << "Kelvo.exe not found by its bare name";
+    ASSERT_TRUE(registration.Started())
+        << "Kelvo.exe not found by its bare name, error " << ::GetLastError();
     EXPECT_TRUE(registration.WaitForExit(kTimeout));
     EXPECT_EQ(GetRegString(HKEY_CURRENT_USER, kWinlogon, L"Shell"), L"Kelvo.exe /shell");
   }
@@ -358,6 +359,49 @@ TEST_F(Installation, SilentUninstallAnswersTheProductsQuestionAndKeepsQuarantine
     }
     TearDown();
   }
+}
+
+// While Kelvo.exe runs its file is in use, and a second "Kelvo.exe /uninstall" would end at once
+// without undoing anything: neither the setup nor the uninstaller goes on, and both say so in
+// their exit code.
+TEST_F(Installation, ARunningKelvoStopsSetupAndUninstallWithAnError) {
+  InstallSilently();
+  QuietSettings();
+  const std::string installed = test::ReadBytes(InWindows(L"Kelvo.exe"));
+  ChildProcess kelvo(L"\"" + InWindows(L"Kelvo.exe") + L"\" /main");
+  const HWND window = ui::FindWindowShowing(L"Instant Scan", kTimeout);
+  ASSERT_NE(window, nullptr);
+
+  DWORD exit_code = 0;
+  ChildProcess setup(L"\"" + setup_ + L"\" /S");
+  ASSERT_TRUE(setup.WaitForExit(kTimeout, &exit_code));
+  EXPECT_EQ(exit_code, static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  // "_?=" keeps the uninstaller in place (no copy of itself), so its exit code is seen.
+  ChildProcess uninstaller(L"\"" + InWindows(L"KelvoUninstall.exe") + L"\" /S _?=" + WindowsDir());
+  ASSERT_TRUE(uninstaller.WaitForExit(kTimeout, &exit_code));
+  EXPECT_EQ(exit_code, static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(test::ReadBytes(InWindows(L"Kelvo.exe")), installed);
+  EXPECT_TRUE(RegKeyPresent(HKEY_LOCAL_MACHINE, kUninstallKey));
+  EXPECT_TRUE(PathIsFile(InWindows(L"KelvoUninstall.exe")));
+
+  ::PostMessageW(window, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(kelvo.WaitForExit(kTimeout));
+  UninstallSilently(L"");
+  ExpectEverythingRemoved();
+}
+
+// A Kelvo.exe that is already gone cannot undo its registration; the uninstaller does, or the
+// user would log on to a shell that no longer exists.
+TEST_F(Installation, UninstallWithoutKelvoStillGivesTheLogonBackToExplorer) {
+  InstallSilently();
+  ProductAtWork(/*quarantined_file=*/false);
+  PutRegString(HKEY_LOCAL_MACHINE, kRun, L"Torvane Pro", L"Kelvo.exe /setup");
+  ASSERT_TRUE(::DeleteFileW(InWindows(L"Kelvo.exe").c_str()));
+
+  UninstallSilently(L"");
+
+  ExpectEverythingRemoved();  // the user's shell is Explorer.exe, the Run value is gone
+  EXPECT_FALSE(FolderExists(Quarantine())) << "nothing but the record was left in it";
 }
 
 TEST_F(Installation, InteractiveInstallOffersToStartTheProductAndTheUninstallerAsksItsQuestion) {
