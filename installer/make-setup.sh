@@ -2,10 +2,11 @@
 # Builds the Torvane Pro setup file with makensis from installer/kelvo.nsi.
 #
 #   make-setup.sh --version 1.0.0 --kelvo Kelvo.exe --manual "Kelvo Manual.html" --out SETUP.exe
-#                 [--makensis PATH] [--sign]
+#                 [--makensis PATH] [--sign] [--out-dir DIR]
 #
 # The build writes <build>/make-setup, which calls this with the build's files; later options
-# replace earlier ones, so "<build>/make-setup --sign --out OTHER.exe" works too.
+# replace earlier ones, so "<build>/make-setup --sign --out OTHER.exe" works too. --out-dir DIR
+# writes DIR/TorvanePro-Setup-<version>.exe.
 #
 # --sign: a signed copy of Kelvo.exe is packed, the uninstaller and the setup file are signed as
 # makensis writes them, and the signatures are verified, with the certificate and key named by
@@ -15,13 +16,14 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
 
 makensis=makensis
-version="" kelvo="" manual="" out="" sign_requested=false
+version="" kelvo="" manual="" out="" out_dir="" sign_requested=false
 while (($#)); do
   case "$1" in
     --version) version=$2; shift 2 ;;
     --kelvo) kelvo=$2; shift 2 ;;
     --manual) manual=$2; shift 2 ;;
-    --out) out=$2; shift 2 ;;
+    --out) out=$2; out_dir=""; shift 2 ;;
+    --out-dir) out_dir=$2; shift 2 ;;
     --makensis) makensis=$2; shift 2 ;;
     --sign) sign_requested=true; shift ;;
     *) echo "make-setup: unknown argument $1" >&2; exit 2 ;;
@@ -36,6 +38,10 @@ done
   exit 2
 }
 
+if [[ -n "$out_dir" ]]; then
+  mkdir -p "$out_dir"
+  out="$out_dir/TorvanePro-Setup-$version.exe"
+fi
 out=$(cd "$(dirname "$out")" && pwd)/$(basename "$out")
 stage="$out.stage"
 rm -rf "$stage" "$out"
