@@ -361,6 +361,29 @@ TEST_F(Installation, SilentUninstallAnswersTheProductsQuestionAndKeepsQuarantine
   }
 }
 
+// Installing again (a newer version, a repair) replaces the program's files and keeps what the
+// user decided and set.
+TEST_F(Installation, InstallingAgainKeepsDecisionsSettingsAndQuarantine) {
+  InstallSilently();
+  ProductAtWork(/*quarantined_file=*/true);
+  PutRegString(HKEY_LOCAL_MACHINE, kSettings, L"ShellLocation", L"C:\\Shells\\mine.exe");
+  ASSERT_TRUE(test::WriteBytes(InWindows(L"Kelvo Manual.html"), "stale"));
+
+  InstallSilently();
+
+  EXPECT_NE(test::ReadBytes(InWindows(L"Kelvo Manual.html")), "stale") << "files are replaced";
+  EXPECT_EQ(test::ReadBytes(InWindows(L"wlist.dat")), "-C:\\Tools\\blocked.exe\r\n");
+  EXPECT_EQ(GetRegString(HKEY_LOCAL_MACHINE, kSettings, L"ShellLocation"), L"C:\\Shells\\mine.exe");
+  EXPECT_EQ(GetRegString(HKEY_LOCAL_MACHINE, kSettings, L"Startup"), L"1");
+  EXPECT_EQ(GetRegString(HKEY_CURRENT_USER, kWinlogon, L"Shell"), L"Kelvo.exe /shell");
+  EXPECT_EQ(GetRegString(HKEY_CURRENT_USER, kRun, kTestValue), L"-C:\\Tools\\blocked.exe");
+  EXPECT_TRUE(PathIsFile(Quarantine() + L"\\Updater.lnk"));
+  EXPECT_EQ(GetRegString(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayVersion"), kVersion);
+
+  UninstallSilently(L"");
+  ExpectEverythingRemoved();
+}
+
 // While Kelvo.exe runs its file is in use, and a second "Kelvo.exe /uninstall" would end at once
 // without undoing anything: neither the setup nor the uninstaller goes on, and both say so in
 // their exit code.
