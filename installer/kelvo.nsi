@@ -85,6 +85,10 @@ Var UninstallAnswer  ; the button a silent uninstall presses in Kelvo.exe's ques
 !define MUI_WELCOMEPAGE_TITLE "Welcome to ${PRODUCT} ${VERSION}"
 !define MUI_WELCOMEPAGE_TEXT "${PRODUCT} guards the places from which Windows starts programs by itself. At every logon it checks them before your desktop appears, and it asks you about every new program.$\r$\n$\r$\nSetup installs ${PROGRAM} and its manual in the Windows directory ($WINDIR), adds ${PRODUCT} to the Start menu and to Add/Remove Programs.$\r$\n$\r$\nClick Install to continue."
 !insertmacro MUI_PAGE_WELCOME
+!define MUI_PAGE_HEADER_TEXT "Installing ${PRODUCT}"
+!define MUI_PAGE_HEADER_SUBTEXT "${PROGRAM} and its manual are copied into the Windows directory."
+!define MUI_INSTFILESPAGE_FINISHHEADER_TEXT "${PRODUCT} is in place"
+!define MUI_INSTFILESPAGE_FINISHHEADER_SUBTEXT "${PROGRAM}, its manual and the Start-menu shortcuts are installed."
 !insertmacro MUI_PAGE_INSTFILES
 !define MUI_FINISHPAGE_TITLE "${PRODUCT} is installed"
 !define MUI_FINISHPAGE_TEXT "When ${PRODUCT} starts for the first time, it switches on its protection, makes itself your logon shell and checks your computer once.$\r$\n$\r$\nYou find ${PRODUCT} and its manual in the Start menu."
@@ -96,6 +100,10 @@ Var UninstallAnswer  ; the button a silent uninstall presses in Kelvo.exe's ques
 !define MUI_UNCONFIRMPAGE_TEXT_TOP "${PRODUCT} will be removed from this computer. First ${PRODUCT} gives your logon back to Explorer and asks whether to switch on again the startup programs it switched off. Close ${PRODUCT}'s window before you continue."
 !define MUI_UNCONFIRMPAGE_TEXT_LOCATION "Program folder:"
 !insertmacro MUI_UNPAGE_CONFIRM
+!define MUI_PAGE_HEADER_TEXT "Removing ${PRODUCT}"
+!define MUI_PAGE_HEADER_SUBTEXT "${PRODUCT} undoes its own changes, then its files are removed."
+!define MUI_INSTFILESPAGE_FINISHHEADER_TEXT "${PRODUCT} is removed"
+!define MUI_INSTFILESPAGE_FINISHHEADER_SUBTEXT "Explorer starts as your desktop at the next logon."
 !insertmacro MUI_UNPAGE_INSTFILES
 !define MUI_FINISHPAGE_TITLE "${PRODUCT} is removed"
 !define MUI_FINISHPAGE_TEXT "${PRODUCT} has been removed. Explorer starts as your desktop at the next logon."
