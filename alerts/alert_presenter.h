@@ -1,10 +1,11 @@
 #pragma once
-// The one seam through which the program asks the user about a new startup entry. A scanner
-// fills an alert request (through NewProgramAlert) and hands it to a presenter; the real
-// presenter shows frmAlert modally and waits for Approve or Deny, a test presenter answers from
-// a script.
+// The one seam through which the program asks the user. A scanner fills an alert request and
+// hands it to a presenter: a new startup entry (through NewProgramAlert), a new hosts line, or
+// a changed start page. The real presenter shows frmAlert, frmAlertHosts or frmAlertHomepage
+// modally and waits for one of its buttons; a test presenter answers from a script.
 
 #include <string>
+#include <string_view>
 
 namespace kelvo {
 
@@ -27,11 +28,47 @@ struct AlertRequest {
   std::wstring IconSource;
 };
 
+// What frmAlertHosts shows: one active line of the hosts file, as read, and the file's path.
+struct HostsAlertRequest {
+  std::wstring HostEntry;
+  std::wstring HostLocation;
+};
+
+// frmAlertHomepage shows one of two layouts: the browser's start page against the recorded
+// homepage, or, while no homepage has been recorded yet, the start page with an address box in
+// which the user may type another one.
+enum class HomepageLayout { Comparison, FirstRun };
+
+struct HomepageAlertRequest {
+  HomepageLayout Layout = HomepageLayout::Comparison;
+  std::wstring StartPage;      // lblText(1): the browser's start page
+  std::wstring HomepageData;   // lblText(4): the recorded homepage (shown in the comparison)
+};
+
+enum class HomepageChoice {
+  KeepCurrent,  // cmdApprove, "&Keep Current Homepage"
+  UseNew,       // cmdDeny, "&Use New Homepage"
+};
+
+struct HomepageAnswer {
+  HomepageChoice Choice = HomepageChoice::KeepCurrent;
+  std::wstring TypedAddress;  // the text of txtURL when the button was pressed
+};
+
+// The address box rule: "Use New Homepage" is enabled while the typed text contains a "." and
+// has more than 4 characters.
+inline bool IsUsableHomepageAddress(std::wstring_view text) {
+  return text.find(L'.') != std::wstring_view::npos && text.size() > 4;
+}
+
 class AlertPresenter {
  public:
   virtual ~AlertPresenter() = default;
-  // Shows the request and returns the user's answer once one of the two buttons was pressed.
+  // Each shows its request and returns the user's answer once one of the window's buttons was
+  // pressed.
   virtual AlertAnswer Present(const AlertRequest& request) = 0;
+  virtual AlertAnswer PresentHostEntry(const HostsAlertRequest& request) = 0;
+  virtual HomepageAnswer PresentHomepage(const HomepageAlertRequest& request) = 0;
 };
 
 }  // namespace kelvo

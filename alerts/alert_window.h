@@ -1,5 +1,6 @@
 #pragma once
-// frmAlert, the new-program alert window, and the presenter that shows it modally.
+// frmAlert, the new-program alert window, and the presenter that shows the program's alert
+// windows modally (frmAlert, frmAlertHosts, frmAlertHomepage).
 
 #include <windows.h>
 
@@ -21,15 +22,19 @@ inline constexpr int kAlertLabel1 = 202;
 inline constexpr int kAlertCmdApprove = 300;
 inline constexpr int kAlertCmdDeny = 301;
 
-// Shows frmAlert for one request and runs its own message loop until Approve or Deny is
-// pressed; nothing else closes it. While it is shown, `owner` (by default the active window of
-// the calling thread, if any) is disabled.
+// Shows the alert window for one request and runs its own message loop until one of its
+// buttons is pressed; nothing else closes it. While it is shown, `owner` (by default the active
+// window of the calling thread, if any) is disabled.
 class AlertWindowPresenter : public AlertPresenter {
  public:
   explicit AlertWindowPresenter(HWND owner = nullptr) : owner_(owner) {}
   AlertAnswer Present(const AlertRequest& request) override;
+  AlertAnswer PresentHostEntry(const HostsAlertRequest& request) override;
+  HomepageAnswer PresentHomepage(const HomepageAlertRequest& request) override;
 
  private:
+  HWND Owner() const;
+
   HWND owner_;
 };
 

@@ -8,6 +8,8 @@
 #include "platform/registry_access.h"
 #include "settings/settings_store.h"
 #include "scanners/folder_scanner.h"
+#include "scanners/homepage_guard.h"
+#include "scanners/hosts_file_guard.h"
 #include "scanners/registry_value_scanner.h"
 #include "trust/checksum.h"
 
@@ -168,9 +170,13 @@ void RunStep(GuardContext& context, const GuardStep& step) {
       ScanRegistryValues(context, step.key, step.value);
       break;
     case Step::Homepage:
+      GuardHomepage(context);
+      break;
+    case Step::HostsFile:
+      GuardHostsFile(context);
+      break;
     case Step::BrowserHelperObjects:
     case Step::ClsidValueList:
-    case Step::HostsFile:
     case Step::Services:
       break;
   }

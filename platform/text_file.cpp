@@ -37,18 +37,37 @@ bool WriteAll(HANDLE file, const std::string& bytes) {
   return true;
 }
 
-std::vector<std::wstring> SplitLines(const std::string& bytes) {
-  std::vector<std::wstring> lines;
+std::vector<std::string> SplitByteLines(const std::string& bytes) {
+  std::vector<std::string> lines;
   size_t start = 0;
   for (size_t i = 0; i < bytes.size(); ++i) {
     const char c = bytes[i];
     if (c != '\r' && c != '\n') continue;
-    lines.push_back(FromAnsi(std::string_view(bytes).substr(start, i - start)));
+    lines.push_back(bytes.substr(start, i - start));
     if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
     start = i + 1;
   }
-  if (start < bytes.size()) lines.push_back(FromAnsi(std::string_view(bytes).substr(start)));
+  if (start < bytes.size()) lines.push_back(bytes.substr(start));
   return lines;
+}
+
+std::vector<std::wstring> SplitLines(const std::string& bytes) {
+  std::vector<std::wstring> lines;
+  for (const std::string& line : SplitByteLines(bytes)) lines.push_back(FromAnsi(line));
+  return lines;
+}
+
+// The rest of an open file, read to its end; nothing when a read fails.
+std::optional<std::string> ReadToEnd(HANDLE file) {
+  std::string bytes;
+  char buffer[64 * 1024];
+  for (;;) {
+    DWORD got = 0;
+    if (!::ReadFile(file, buffer, sizeof buffer, &got, nullptr)) return std::nullopt;
+    if (got == 0) break;
+    bytes.append(buffer, got);
+  }
+  return bytes;
 }
 
 // The folder part of a path, where the temporary file of a rewrite goes.
@@ -77,15 +96,18 @@ std::optional<std::vector<std::wstring>> ReadTextLines(const std::wstring& path,
   if (!found) return std::nullopt;
   if (stamp) *stamp = *found;
 
-  std::string bytes;
-  char buffer[64 * 1024];
-  for (;;) {
-    DWORD got = 0;
-    if (!::ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr)) return std::nullopt;
-    if (got == 0) break;
-    bytes.append(buffer, got);
-  }
-  return SplitLines(bytes);
+  const std::optional<std::string> bytes = ReadToEnd(file.get());
+  if (!bytes) return std::nullopt;
+  return SplitLines(*bytes);
+}
+
+std::optional<std::vector<std::string>> ReadByteLines(const std::wstring& path) {
+  UniqueFileHandle file(::CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (!file) return std::nullopt;
+  const std::optional<std::string> bytes = ReadToEnd(file.get());
+  if (!bytes) return std::nullopt;
+  return SplitByteLines(*bytes);
 }
 
 bool AppendTextLine(const std::wstring& path, std::wstring_view line) {
@@ -144,6 +166,38 @@ bool ReplaceTextFile(const std::wstring& path, const std::vector<std::wstring>& 
     return true;
   }
   ::DeleteFileW(temp);
+  return false;
+}
+
+bool WriteFileFlushed(const std::wstring& path, std::string_view bytes) {
+  UniqueFileHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+  return file && WriteAll(file.get(), std::string(bytes)) && ::FlushFileBuffers(file.get());
+}
+
+bool ReplaceFileBytes(const std::wstring& path, std::string_view bytes) {
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    return false;
+  }
+  const std::wstring folder = FolderOf(path);
+  wchar_t staging[MAX_PATH + 1] = {};
+  if (folder.size() > MAX_PATH - 14 || !::GetTempFileNameW(folder.c_str(), L"kvr", 0, staging)) {
+    return false;
+  }
+  if (!WriteFileFlushed(staging, bytes)) {
+    ::DeleteFileW(staging);
+    return false;
+  }
+  // Windows refuses to move over a read-only file; the attribute goes only for the move and
+  // comes back when the move fails.
+  const bool read_only = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+  if (read_only) ::SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+  if (::MoveFileExW(staging, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return true;
+  }
+  if (read_only) ::SetFileAttributesW(path.c_str(), attributes);
+  ::DeleteFileW(staging);
   return false;
 }
 

@@ -40,4 +40,19 @@ bool AppendTextLine(const std::wstring& path, std::wstring_view line);
 // returned.
 bool ReplaceTextFile(const std::wstring& path, const std::vector<std::wstring>& lines);
 
+// Every line of the file as its bytes, split as ReadTextLines splits them: for files whose
+// untouched lines must keep their bytes exactly. Nothing when the file cannot be opened or read.
+std::optional<std::vector<std::string>> ReadByteLines(const std::wstring& path);
+
+// Writes `bytes` as the whole file (created or emptied first, normal attributes) and flushes it
+// to the disk. False on any failure.
+bool WriteFileFlushed(const std::wstring& path, std::string_view bytes);
+
+// Puts `bytes` in place of the existing file `path` in one step: a staging file in the same
+// folder is written completely and flushed, then moved over the file with write-through (a
+// read-only attribute is cleared for the move). Afterwards the file holds `bytes` and has normal
+// attributes. On any failure the file keeps its content and attributes, the staging file is
+// removed and false is returned.
+bool ReplaceFileBytes(const std::wstring& path, std::string_view bytes);
+
 }  // namespace kelvo

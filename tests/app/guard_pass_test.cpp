@@ -35,6 +35,14 @@ class NoQuestionsExpected : public AlertPresenter {
     ADD_FAILURE() << "unexpected alert for " << request.EntryName;
     return AlertAnswer::Approve;
   }
+  AlertAnswer PresentHostEntry(const HostsAlertRequest& request) override {
+    ADD_FAILURE() << "unexpected hosts alert for " << request.HostEntry;
+    return AlertAnswer::Approve;
+  }
+  HomepageAnswer PresentHomepage(const HomepageAlertRequest& request) override {
+    ADD_FAILURE() << "unexpected homepage alert for " << request.StartPage;
+    return HomepageAnswer{};
+  }
 };
 
 // Every value a pass may write is put back after each test; all flags start off.

@@ -1,12 +1,16 @@
 #pragma once
-// An alert presenter for tests: answers from a script, records every request it was shown.
+// An alert presenter for tests: answers every kind of alert from its own script and records
+// every request it was shown, and the order in which the kinds came.
 
 #include <deque>
+#include <initializer_list>
 #include <vector>
 
 #include "alerts/alert_presenter.h"
 
 namespace kelvo::test {
+
+enum class AlertKind { NewProgram, HostEntry, Homepage };
 
 class ScriptedAlertPresenter : public AlertPresenter {
  public:
@@ -15,17 +19,33 @@ class ScriptedAlertPresenter : public AlertPresenter {
       : answers_(answers) {}
 
   void Expect(AlertAnswer answer) { answers_.push_back(answer); }
+  void ExpectHostEntry(AlertAnswer answer) { host_answers_.push_back(answer); }
+  void ExpectHomepage(HomepageAnswer answer) { homepage_answers_.push_back(answer); }
 
-  // Takes the next scripted answer. An alert nobody expected fails the running test and is
-  // approved, so the caller can go on.
+  // Each takes the next scripted answer of its kind. An alert nobody expected fails the running
+  // test and is answered with the first button (Approve, Keep Current Homepage), so the caller
+  // can go on. A scripted "Use New Homepage" in the first-run layout needs an address the
+  // window would accept, or the test fails: the real button stays disabled.
   AlertAnswer Present(const AlertRequest& request) override;
+  AlertAnswer PresentHostEntry(const HostsAlertRequest& request) override;
+  HomepageAnswer PresentHomepage(const HomepageAlertRequest& request) override;
 
   const std::vector<AlertRequest>& Seen() const { return seen_; }
-  size_t Unanswered() const { return answers_.size(); }
+  const std::vector<HostsAlertRequest>& SeenHostEntries() const { return seen_hosts_; }
+  const std::vector<HomepageAlertRequest>& SeenHomepage() const { return seen_homepage_; }
+  const std::vector<AlertKind>& Order() const { return order_; }
+  size_t Unanswered() const {
+    return answers_.size() + host_answers_.size() + homepage_answers_.size();
+  }
 
  private:
   std::deque<AlertAnswer> answers_;
+  std::deque<AlertAnswer> host_answers_;
+  std::deque<HomepageAnswer> homepage_answers_;
   std::vector<AlertRequest> seen_;
+  std::vector<HostsAlertRequest> seen_hosts_;
+  std::vector<HomepageAlertRequest> seen_homepage_;
+  std::vector<AlertKind> order_;
 };
 
 }  // namespace kelvo::test

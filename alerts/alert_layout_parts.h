@@ -1,0 +1,77 @@
+#pragma once
+// The parts the three alert windows share, in 96-dpi units: the heading line with the shield in
+// the top right corner, the information frame, the question with its badge, and the buttons
+// side by side, centred at the bottom.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "alerts/alert_pictures.h"
+#include "ui/widgets/alert_frame.h"
+
+namespace kelvo::alert_parts {
+
+using widgets::AlertFont;
+using widgets::AlertLayout;
+using widgets::Box;
+using widgets::ControlKind;
+using widgets::ControlSpec;
+
+inline constexpr int kMargin = 12;
+inline constexpr int kFrameTop = 58;
+inline constexpr int kRowHeight = 18;
+inline constexpr int kButtonHeight = 28;
+inline constexpr int kButtonGap = 16;
+inline constexpr int kBottomMargin = 14;
+inline constexpr int kShieldSize = 44;
+inline constexpr int kBadgeSize = 30;
+
+// The heading, centred between the margins that keep it clear of the shield.
+inline ControlSpec Heading(int id, std::wstring text, int width) {
+  return {id, ControlKind::Heading, std::move(text), Box{66, 16, width - 132, 30},
+          AlertFont::Heading};
+}
+
+// The shield in the top right corner.
+inline widgets::PictureSpec CornerShield(int width) {
+  return {Box{width - kShieldSize - kMargin, 8, kShieldSize, kShieldSize}, &DrawShield};
+}
+
+// The information frame from the heading down to `bottom`.
+inline Box InformationFrame(int width, int bottom) {
+  return Box{kMargin, kFrameTop, width - 2 * kMargin, bottom - kFrameTop};
+}
+
+// A caption and its value on one row.
+inline void AddRow(std::vector<ControlSpec>& controls, int caption_id, std::wstring caption,
+                   int value_id, std::wstring value, int y, int caption_left, int value_left,
+                   int value_right) {
+  controls.push_back({caption_id, ControlKind::Label, std::move(caption),
+                      Box{caption_left, y + 1, value_left - 4 - caption_left, kRowHeight},
+                      AlertFont::Caption});
+  controls.push_back({value_id, ControlKind::Label, std::move(value),
+                      Box{value_left, y, value_right - value_left, kRowHeight}, AlertFont::Value});
+}
+
+// The question below the frame, with its badge on the left.
+inline void AddQuestion(AlertLayout& layout, int id, std::wstring text, int top) {
+  layout.pictures.push_back({Box{18, top, kBadgeSize, kBadgeSize}, &DrawQuestionBadge});
+  layout.controls.push_back({id, ControlKind::Wrapped, std::move(text),
+                             Box{58, top, layout.width - 58 - 18, 30}, AlertFont::Message});
+}
+
+// Two buttons of `width`, centred side by side at the bottom of the window.
+inline void AddButtons(AlertLayout& layout, int first_id, std::wstring first, int second_id,
+                       std::wstring second, int width) {
+  const int top = layout.height - kButtonHeight - kBottomMargin;
+  layout.controls.push_back({first_id, ControlKind::Button, std::move(first),
+                             Box{layout.width / 2 - width - kButtonGap / 2, top, width,
+                                 kButtonHeight},
+                             AlertFont::Button});
+  layout.controls.push_back({second_id, ControlKind::Button, std::move(second),
+                             Box{layout.width / 2 + kButtonGap / 2, top, width, kButtonHeight},
+                             AlertFont::Button});
+}
+
+}  // namespace kelvo::alert_parts

@@ -1,0 +1,21 @@
+#pragma once
+// The pictures the alert windows draw, each into a square of `size` pixels on white (drawn
+// large and averaged down by widgets::DrawSmooth).
+
+#include <windows.h>
+
+namespace kelvo {
+
+inline constexpr COLORREF kAlertRed = RGB(224, 0, 0);
+inline constexpr COLORREF kAlertDarkBlue = RGB(0, 0, 128);
+
+// A red shield with a white exclamation mark: the guard has stopped something.
+void DrawShield(HDC dc, int size);
+// A light-blue disc with a question mark, beside the question.
+void DrawQuestionBadge(HDC dc, int size);
+// A globe whose route is bent aside by an arrow: a host name sent to another address.
+void DrawRedirectedGlobe(HDC dc, int size);
+// A house on a browser page: the start page.
+void DrawHomePage(HDC dc, int size);
+
+}  // namespace kelvo

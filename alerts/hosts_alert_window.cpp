@@ -1,0 +1,54 @@
+// frmAlertHosts: the heading, a light-blue frame with the redirected globe beside the host line
+// and the hosts file's path, the question and the two buttons, built on the shared alert frame.
+
+#include "alerts/hosts_alert_window.h"
+
+#include "alerts/alert_layout_parts.h"
+#include "ui/widgets/alert_frame.h"
+
+namespace kelvo {
+
+namespace {
+
+using widgets::Box;
+
+constexpr int kClientWidth = 500;
+constexpr int kClientHeight = 220;
+constexpr int kFrameBottom = 128;
+constexpr int kGlobeSize = 40;
+
+constexpr wchar_t kQuestion[] =
+    L"A new host setting has been detected that may block access to certian websites. Do you "
+    L"want to Approve or Deny this setting?";
+
+widgets::AlertLayout HostsLayout(const HostsAlertRequest& request) {
+  namespace parts = alert_parts;
+  widgets::AlertLayout layout;
+  layout.window_class = kHostsAlertWindowClass;
+  layout.width = kClientWidth;
+  layout.height = kClientHeight;
+  layout.heading_colour = kAlertRed;
+  layout.focus = kHostsCmdApprove;
+  layout.frames.push_back(parts::InformationFrame(kClientWidth, kFrameBottom));
+  layout.pictures.push_back(parts::CornerShield(kClientWidth));
+  layout.pictures.push_back({Box{24, 73, kGlobeSize, kGlobeSize}, &DrawRedirectedGlobe});
+  layout.controls.push_back(parts::Heading(kHostsHeading, L"NEW HOST ENTRY ALERT", kClientWidth));
+  const int value_right = kClientWidth - parts::kMargin - 10;
+  parts::AddRow(layout.controls, kHostsEntryCaption, L"Host Entry:", kHostsEntry,
+                request.HostEntry, 76, 78, 170, value_right);
+  parts::AddRow(layout.controls, kHostsLocationCaption, L"Host Location:", kHostsLocation,
+                request.HostLocation, 100, 78, 170, value_right);
+  parts::AddQuestion(layout, kHostsLabel1, kQuestion, kFrameBottom + 12);
+  parts::AddButtons(layout, kHostsCmdApprove, L"&Approve", kHostsCmdDeny, L"&Deny", 100);
+  return layout;
+}
+
+}  // namespace
+
+AlertAnswer ShowHostsAlert(const HostsAlertRequest& request, HWND owner) {
+  widgets::AlertFrame frame(HostsLayout(request), owner);
+  // As with frmAlert, only Deny blocks: a window that could not be made counts as Approve.
+  return frame.RunModal() == kHostsCmdDeny ? AlertAnswer::Deny : AlertAnswer::Approve;
+}
+
+}  // namespace kelvo

@@ -1,0 +1,300 @@
+// The alert frame: controls from a table, fonts and positions scaled to the DPI, the frame
+// lines and pictures drawn into a persistent background image once per layout (repainting only
+// copies it), and the modal loop that only a button ends.
+
+#include "ui/widgets/alert_frame.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace kelvo::widgets {
+
+namespace {
+
+constexpr COLORREF kText = RGB(0, 0, 0);
+
+struct FontFace {
+  const wchar_t* face;
+  int hundredths_of_point;
+  bool bold;
+};
+// In the order of AlertFont.
+constexpr FontFace kFaces[] = {
+    {L"Tahoma", 1425, true},
+    {L"Tahoma", 825, false},
+    {L"Arial", 825, true},
+    {L"Verdana", 675, false},
+    {L"Tahoma", 825, false},
+};
+
+struct ControlClass {
+  const wchar_t* window_class;
+  DWORD style;
+  DWORD ex_style;
+};
+
+ControlClass ClassFor(const ControlSpec& spec) {
+  switch (spec.kind) {
+    case ControlKind::Heading:
+      return {L"STATIC", SS_NOPREFIX | SS_CENTER, 0};
+    case ControlKind::Label:
+      return {L"STATIC", SS_NOPREFIX | SS_LEFTNOWORDWRAP | (spec.notify ? SS_NOTIFY : 0u), 0};
+    case ControlKind::Wrapped:
+      return {L"STATIC", SS_NOPREFIX | SS_LEFT, 0};
+    case ControlKind::Hidden:
+      return {L"STATIC", SS_NOPREFIX, 0};
+    case ControlKind::Button:
+      return {L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 0};
+    case ControlKind::Edit:
+      return {L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE};
+    case ControlKind::Picture:
+      return {L"STATIC", SS_OWNERDRAW, 0};
+    case ControlKind::IconHolder:
+      return {L"STATIC", SS_ICON, 0};
+  }
+  return {L"STATIC", SS_NOPREFIX, 0};
+}
+
+bool NeverShown(ControlKind kind) {
+  return kind == ControlKind::Hidden || kind == ControlKind::IconHolder;
+}
+
+}  // namespace
+
+AlertFrame::AlertFrame(AlertLayout layout, HWND owner) : layout_(std::move(layout)), owner_(owner) {}
+
+AlertFrame::~AlertFrame() {
+  if (hwnd_) ::DestroyWindow(hwnd_);
+}
+
+const ControlSpec* AlertFrame::Spec(int id) const {
+  for (const ControlSpec& spec : layout_.controls) {
+    if (spec.id == id) return &spec;
+  }
+  return nullptr;
+}
+
+HFONT AlertFrame::Font(AlertFont font) const {
+  return static_cast<HFONT>(fonts_[static_cast<int>(font)].get());
+}
+
+bool AlertFrame::Create() {
+  const HINSTANCE instance = ::GetModuleHandleW(nullptr);
+  WNDCLASSEXW cls{};
+  cls.cbSize = sizeof cls;
+  if (!::GetClassInfoExW(instance, layout_.window_class, &cls)) {
+    cls = WNDCLASSEXW{};
+    cls.cbSize = sizeof cls;
+    cls.lpfnWndProc = &AlertFrame::Proc;
+    cls.hInstance = instance;
+    cls.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    cls.hbrBackground = static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH));
+    cls.lpszClassName = layout_.window_class;
+    if (!::RegisterClassExW(&cls)) return false;
+  }
+  INITCOMMONCONTROLSEX common{};
+  common.dwSize = sizeof common;
+  common.dwICC = ICC_WIN95_CLASSES;
+  ::InitCommonControlsEx(&common);
+
+  dpi_ = WindowDpi(nullptr);
+  // No title text and no control box: only the buttons close it. A tool window stays out of
+  // the taskbar.
+  ::CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_CONTROLPARENT, layout_.window_class, L"",
+                    WS_POPUP | WS_DLGFRAME | WS_CLIPCHILDREN, 0, 0, S(layout_.width),
+                    S(layout_.height), owner_, nullptr, instance, this);
+  if (!hwnd_) return false;
+  CreateControls();
+  if (on_created) on_created();
+  ApplyDpi(WindowDpi(hwnd_));
+  return true;
+}
+
+void AlertFrame::CreateControls() {
+  const HINSTANCE instance = ::GetModuleHandleW(nullptr);
+  for (const ControlSpec& spec : layout_.controls) {
+    const ControlClass cls = ClassFor(spec);
+    DWORD style = WS_CHILD | cls.style;
+    if (spec.visible && !NeverShown(spec.kind)) style |= WS_VISIBLE;
+    if (!spec.enabled) style |= WS_DISABLED;
+    ::CreateWindowExW(cls.ex_style, cls.window_class, spec.text.c_str(), style, 0, 0, 0, 0, hwnd_,
+                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), instance, nullptr);
+  }
+}
+
+void AlertFrame::ApplyDpi(UINT dpi) {
+  dpi_ = dpi;
+  for (size_t i = 0; i < std::size(kFaces); ++i) {
+    fonts_[i].reset(MakeFont(kFaces[i].face, kFaces[i].hundredths_of_point, kFaces[i].bold,
+                             static_cast<int>(dpi_)));
+  }
+  Layout();
+}
+
+void AlertFrame::Layout() {
+  RECT outer = {0, 0, S(layout_.width), S(layout_.height)};
+  ::AdjustWindowRectEx(&outer, static_cast<DWORD>(::GetWindowLongPtrW(hwnd_, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(::GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)));
+  const int width = outer.right - outer.left;
+  const int height = outer.bottom - outer.top;
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  HMONITOR where = owner_ ? ::MonitorFromWindow(owner_, MONITOR_DEFAULTTOPRIMARY)
+                          : ::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+  RECT area = {0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+  if (::GetMonitorInfoW(where, &monitor)) area = monitor.rcWork;
+  ::SetWindowPos(hwnd_, nullptr, area.left + (area.right - area.left - width) / 2,
+                 area.top + (area.bottom - area.top - height) / 2, width, height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+
+  for (const ControlSpec& spec : layout_.controls) {
+    HWND control = Child(spec.id);
+    ::SetWindowPos(control, nullptr, S(spec.box.x), S(spec.box.y), S(spec.box.w), S(spec.box.h),
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(Font(spec.font)), FALSE);
+  }
+  if (on_layout) on_layout();
+  RenderBackground();
+  ::InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void AlertFrame::RenderBackground() {
+  ScreenDc screen;
+  const int width = S(layout_.width), height = S(layout_.height);
+  background_.reset(::CreateCompatibleBitmap(screen.get(), width, height));
+  UniqueMemoryDc dc(::CreateCompatibleDC(screen.get()));
+  if (!background_ || !dc) return;
+  Selection select(dc.get(), background_.get());
+  RECT all = {0, 0, width, height};
+  ::FillRect(dc.get(), &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+
+  UniqueGdiObject pen(::CreatePen(PS_SOLID, std::max(1, S(1)), kAlertFrameBlue));
+  {
+    Selection p(dc.get(), pen.get());
+    for (const Box& frame : layout_.frames) {
+      const POINT corners[5] = {{S(frame.x), S(frame.y)},
+                                {S(frame.right()), S(frame.y)},
+                                {S(frame.right()), S(frame.bottom())},
+                                {S(frame.x), S(frame.bottom())},
+                                {S(frame.x), S(frame.y)}};
+      ::Polyline(dc.get(), corners, 5);
+    }
+  }
+  for (const PictureSpec& picture : layout_.pictures) {
+    DrawSmooth(dc.get(), S(picture.box.x), S(picture.box.y), S(picture.box.w), picture.draw);
+  }
+}
+
+void AlertFrame::Paint() {
+  PAINTSTRUCT ps;
+  HDC dc = ::BeginPaint(hwnd_, &ps);
+  UniqueMemoryDc source(::CreateCompatibleDC(dc));
+  if (background_ && source) {
+    Selection select(source.get(), background_.get());
+    ::BitBlt(dc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
+             ps.rcPaint.bottom - ps.rcPaint.top, source.get(), ps.rcPaint.left, ps.rcPaint.top,
+             SRCCOPY);
+  } else {
+    ::FillRect(dc, &ps.rcPaint, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+  }
+  ::EndPaint(hwnd_, &ps);
+}
+
+LRESULT CALLBACK AlertFrame::Proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    auto* self = static_cast<AlertFrame*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+    self->hwnd_ = hwnd;
+    ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  }
+  auto* self = reinterpret_cast<AlertFrame*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (!self) return ::DefWindowProcW(hwnd, message, wparam, lparam);
+  if (message == WM_NCDESTROY) {
+    ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    self->hwnd_ = nullptr;
+    return ::DefWindowProcW(hwnd, message, wparam, lparam);
+  }
+  return self->Handle(message, wparam, lparam);
+}
+
+LRESULT AlertFrame::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_ERASEBKGND:
+      return 1;  // WM_PAINT copies the whole background image
+    case WM_PAINT:
+      Paint();
+      return 0;
+    case WM_CTLCOLORSTATIC: {
+      const HDC dc = reinterpret_cast<HDC>(wparam);
+      const ControlSpec* spec = Spec(::GetDlgCtrlID(reinterpret_cast<HWND>(lparam)));
+      ::SetBkColor(dc, kAlertWhite);
+      ::SetTextColor(dc, spec && spec->kind == ControlKind::Heading ? layout_.heading_colour
+                                                                     : kText);
+      return reinterpret_cast<LRESULT>(::GetStockObject(WHITE_BRUSH));
+    }
+    case WM_DRAWITEM:
+      if (on_draw_item && on_draw_item(*reinterpret_cast<const DRAWITEMSTRUCT*>(lparam))) {
+        return TRUE;
+      }
+      break;
+    case WM_COMMAND: {
+      const int id = LOWORD(wparam);
+      const int code = HIWORD(wparam);
+      const ControlSpec* spec = lparam != 0 ? Spec(id) : nullptr;
+      if (spec && spec->kind == ControlKind::Button) {
+        // Only an enabled button answers, and only the first answer counts.
+        if (code == BN_CLICKED && !answer_ && ::IsWindowEnabled(Child(id))) {
+          answer_ = id;
+          ::ShowWindow(hwnd_, SW_HIDE);
+        }
+      } else if (spec && on_command) {
+        on_command(id, code);
+      }
+      return 0;  // Enter and Escape (IDOK, IDCANCEL) do nothing
+    }
+    case WM_CLOSE:
+      return 0;
+    case WM_SYSCOMMAND:
+      if ((wparam & 0xFFF0) == SC_CLOSE) return 0;
+      break;
+    case WM_DPICHANGED:
+      ApplyDpi(HIWORD(wparam));
+      return 0;
+    default:
+      break;
+  }
+  return ::DefWindowProcW(hwnd_, message, wparam, lparam);
+}
+
+std::optional<int> AlertFrame::RunModal() {
+  if (!Create()) return std::nullopt;
+  const bool owner_was_enabled = owner_ && ::IsWindowEnabled(owner_);
+  if (owner_was_enabled) ::EnableWindow(owner_, FALSE);
+  ::ShowWindow(hwnd_, SW_SHOW);
+  ::UpdateWindow(hwnd_);
+  ::SetForegroundWindow(hwnd_);
+  if (HWND focus = Child(layout_.focus)) ::SetFocus(focus);
+
+  std::optional<WPARAM> quit;
+  MSG msg;
+  while (!answer_) {
+    const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
+    if (got == -1) break;
+    if (got == 0) {
+      // A request to end the program waits until the user has answered.
+      quit = msg.wParam;
+      continue;
+    }
+    if (!::IsDialogMessageW(hwnd_, &msg)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageW(&msg);
+    }
+  }
+  if (owner_was_enabled) ::EnableWindow(owner_, TRUE);
+  ::DestroyWindow(hwnd_);
+  if (quit) ::PostQuitMessage(static_cast<int>(*quit));
+  return answer_;
+}
+
+}  // namespace kelvo::widgets
