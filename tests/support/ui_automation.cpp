@@ -199,6 +199,7 @@ std::vector<ControlInfo> ListControls(HWND window) {
     info.class_name = ClassOf(child);
     info.id = ::GetDlgCtrlID(child);
     info.visible = ::IsWindowVisible(child) != FALSE;
+    info.enabled = ::IsWindowEnabled(child) != FALSE;
     info.text = WindowText(child);
     controls.push_back(std::move(info));
   }
@@ -228,6 +229,18 @@ bool PressButton(HWND window, std::wstring_view caption) {
 bool AnswerMessageBox(std::wstring_view title, std::wstring_view caption, DWORD timeout_ms) {
   HWND box = FindMessageBox(title, timeout_ms);
   return box && PressButton(box, caption);
+}
+
+bool TypeText(HWND window, int id, std::wstring_view text) {
+  const HWND edit = ::GetDlgItem(window, id);
+  if (!edit) return false;
+  ::SendMessageW(edit, EM_SETSEL, 0, -1);
+  if (text.empty()) {
+    ::SendMessageW(edit, WM_CHAR, VK_BACK, 0);
+    return true;
+  }
+  for (wchar_t c : text) ::SendMessageW(edit, WM_CHAR, c, 0);
+  return true;
 }
 
 bool PressAltKey(HWND window, wchar_t letter) {

@@ -17,6 +17,7 @@ struct ControlInfo {
   std::wstring class_name;
   int id = 0;
   bool visible = false;
+  bool enabled = false;
   std::wstring text;
   std::wstring tooltip;  // the text of a tooltip tool attached to this control, if any
 };
@@ -42,6 +43,11 @@ ControlInfo ControlById(HWND window, int id);
 bool PressButton(HWND window, std::wstring_view caption);
 // Finds the message box titled `title` and presses its button `caption` ("&Yes", "&No", "OK").
 bool AnswerMessageBox(std::wstring_view title, std::wstring_view caption, DWORD timeout_ms);
+
+// Types `text` into the edit control `id` of the window, one character at a time as a keyboard
+// does, after selecting what it held, so the control ends up holding `text`. False when the
+// window has no such control.
+bool TypeText(HWND window, int id, std::wstring_view text);
 
 // Presses Alt and the key of `letter` through the system's keyboard input, after bringing the
 // window to the foreground.

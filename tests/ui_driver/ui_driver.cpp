@@ -6,6 +6,7 @@
 //   ui_driver list   <text> [--timeout ms]            its controls: id, class, visible, text, tooltip
 //   ui_driver press  <text> <caption> [--timeout ms]  press its button <caption>
 //   ui_driver key    <text> <letter> [--timeout ms]   press Alt and <letter> in it
+//   ui_driver type   <text> <id> <chars> [--timeout ms]  type <chars> into its edit control <id>
 //   ui_driver gone   <text> [--timeout ms]            wait until no window shows <text>
 //   ui_driver msgbox <title> <caption> [--timeout ms] press a message box's button ("&Yes", "OK")
 //
@@ -47,7 +48,7 @@ std::wstring Escaped(const std::wstring& text) {
 
 int Usage() {
   Print(L"usage: ui_driver find|list|gone <text> | press|key <text> <caption> | "
-        L"msgbox <title> <caption>  [--timeout ms]\n");
+        L"type <text> <id> <chars> | msgbox <title> <caption>  [--timeout ms]\n");
   return 2;
 }
 
@@ -99,5 +100,10 @@ int wmain(int argc, wchar_t** argv) {
   if (args.size() < 3) return Usage();
   if (command == L"press") return kelvo::ui::PressButton(window, args[2]) ? 0 : 1;
   if (command == L"key") return kelvo::ui::PressAltKey(window, args[2][0]) ? 0 : 1;
+  if (command == L"type") {
+    if (args.size() < 4) return Usage();
+    const int id = static_cast<int>(std::wcstol(args[2].c_str(), nullptr, 10));
+    return kelvo::ui::TypeText(window, id, args[3]) ? 0 : 1;
+  }
   return Usage();
 }
