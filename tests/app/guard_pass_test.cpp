@@ -10,6 +10,10 @@
 #include "alerts/alert_presenter.h"
 #include "settings/settings_store.h"
 #include "tests/support/registry_sandbox.h"
+#include "tests/support/saved_file.h"
+#include "tests/support/scratch_files.h"
+#include "tests/support/scripted_alert_presenter.h"
+#include "trust/approval_list.h"
 
 namespace kelvo {
 namespace {
@@ -128,6 +132,55 @@ TEST_F(GuardPassTest, FlagsAreReadExactlyWhenTheirStepComesUp) {
   PutRegString(HKEY_LOCAL_MACHINE, kRun, L"Torvane Pro", L"Kelvo.exe /setup");
   Pass();
   EXPECT_FALSE(GetRegValue(HKEY_LOCAL_MACHINE, kRun, L"Torvane Pro"));
+}
+
+std::wstring SystemHostsFile() {
+  wchar_t buffer[MAX_PATH] = {};
+  ::GetSystemDirectoryW(buffer, MAX_PATH);
+  return std::wstring(buffer) + L"\\drivers\\etc\\hosts";
+}
+
+TEST_F(GuardPassTest, HomepageComesFirstAndTheHostsFileAfterTheOtherLocations) {
+  constexpr wchar_t kIeMain[] = L"Software\\Microsoft\\Internet Explorer\\Main";
+  constexpr wchar_t kDesktop[] = L"Control Panel\\Desktop";
+  const std::wstring hosts = SystemHostsFile();
+  test::SavedFile saved_hosts(hosts), saved_tmp(hosts + L".tmp"), saved_list(ApprovalListPath());
+  SavedRegistryValue start_page(HKEY_CURRENT_USER, kIeMain, L"Start Page");
+  SavedRegistryValue homepage_data(HKEY_LOCAL_MACHINE, kSettings, L"HomepageData");
+  SavedRegistryValue saver(HKEY_CURRENT_USER, kDesktop, L"SCRNSAVE.EXE");
+  test::RemovePath(ApprovalListPath());
+  PutRegString(HKEY_CURRENT_USER, kIeMain, L"Start Page", L"http://start.example/");
+  test::DeleteRegValue(HKEY_LOCAL_MACHINE, kSettings, L"HomepageData");
+  PutRegString(HKEY_CURRENT_USER, kDesktop, L"SCRNSAVE.EXE", L"C:\\kelvo-tests\\gone.scr");
+  ASSERT_TRUE(test::WriteBytes(hosts, "127.0.0.1 ads.example\n"));
+
+  // With their flags off, neither the start page nor the hosts file is looked at.
+  PutRegString(HKEY_LOCAL_MACHINE, kSettings, L"ScreenSaver", L"1");
+  {
+    test::ScriptedAlertPresenter presenter{AlertAnswer::Approve};
+    GuardState state;
+    GuardContext context{state, presenter};
+    RunGuardPass(context);
+    EXPECT_EQ(presenter.Order(), std::vector<test::AlertKind>{test::AlertKind::NewProgram});
+  }
+  EXPECT_EQ(test::ReadAllBytes(hosts), "127.0.0.1 ads.example\n");
+
+  PutRegString(HKEY_CURRENT_USER, kDesktop, L"SCRNSAVE.EXE", L"C:\\kelvo-tests\\other.scr");
+  for (const wchar_t* flag : {L"Homepage", L"Hosts"}) {
+    PutRegString(HKEY_LOCAL_MACHINE, kSettings, flag, L"1");
+  }
+  test::ScriptedAlertPresenter presenter{AlertAnswer::Approve};
+  presenter.ExpectHomepage({HomepageChoice::KeepCurrent, L""});
+  presenter.ExpectHostEntry(AlertAnswer::Deny);
+  GuardState state;
+  GuardContext context{state, presenter};
+  RunGuardPass(context);
+  EXPECT_EQ(presenter.Order(),
+            (std::vector<test::AlertKind>{test::AlertKind::Homepage, test::AlertKind::NewProgram,
+                                          test::AlertKind::HostEntry}));
+  EXPECT_EQ(presenter.Unanswered(), 0u);
+  EXPECT_EQ(GetRegString(HKEY_LOCAL_MACHINE, kSettings, L"HomepageData"), L"http://start.example/");
+  EXPECT_EQ(test::ReadAllBytes(hosts), "#127.0.0.1 ads.example\r\n");
 }
 
 }  // namespace
