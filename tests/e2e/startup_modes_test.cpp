@@ -1,6 +1,7 @@
 // The real Kelvo.exe started under Wine with each switch; the UI driver answers its questions
 // and presses its buttons; the tests read what it left in the registry and on disk.
 
+#include "alerts/homepage_alert_window.h"
 #include "tests/e2e/kelvo_end_to_end.h"
 
 namespace kelvo {
@@ -86,6 +87,13 @@ TEST_F(KelvoEndToEnd, FirstRunWritesTheDefaultsAndScansAfterTheFirstTimeMessage)
   ChildProcess kelvo(KelvoCommand(L"/main"));
   ASSERT_TRUE(ui::AnswerMessageBox(L"First Time Using Torvane Pro", L"OK", kTimeout))
       << "no first-time message";
+  // The Instant Scan's first question is the homepage, in its first-run layout: nothing has
+  // been recorded yet. Keeping it records the start page.
+  const HWND homepage = ui::FindWindowShowing(L"NEW HOMEPAGE ALERT", kTimeout);
+  ASSERT_NE(homepage, nullptr) << "no homepage question";
+  EXPECT_EQ(ui::ControlById(homepage, kHomepageLblTextBase + 3).text, L"Current Homepage:");
+  EXPECT_EQ(ui::ControlById(homepage, kHomepageLblTextBase + 1).text, L"http://start.example/");
+  ASSERT_TRUE(ui::PressButton(homepage, L"&Keep Current Homepage"));
   // Wine has no System Restore: the checkpoint fails without a message, so the next box is
   // the one that ends the Instant Scan.
   const HWND done = ui::FindMessageBox(L"Torvane Pro", kTimeout);
@@ -102,6 +110,7 @@ TEST_F(KelvoEndToEnd, FirstRunWritesTheDefaultsAndScansAfterTheFirstTimeMessage)
   EXPECT_FALSE(Setting(L"TaskManager"));
   EXPECT_FALSE(Setting(L"MemoryHook"));
   EXPECT_EQ(Setting(L"OldHomepage"), L"http://start.example/");
+  EXPECT_EQ(Setting(L"HomepageData"), L"http://start.example/");
   EXPECT_EQ(GetRegString(HKEY_CURRENT_USER, kWinlogon, L"Shell"), L"Kelvo.exe /shell");
   EXPECT_EQ(GetRegString(HKEY_LOCAL_MACHINE, kRun, L"Torvane Pro"), L"Kelvo.exe /setup");
 
