@@ -42,6 +42,14 @@ class CountingPresenter : public kelvo::AlertPresenter {
     ++shown;
     return kelvo::AlertAnswer::Approve;
   }
+  kelvo::AlertAnswer PresentHostEntry(const kelvo::HostsAlertRequest&) override {
+    ++shown;
+    return kelvo::AlertAnswer::Approve;
+  }
+  kelvo::HomepageAnswer PresentHomepage(const kelvo::HomepageAlertRequest&) override {
+    ++shown;
+    return {};
+  }
   int shown = 0;
 };
 

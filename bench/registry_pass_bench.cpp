@@ -38,6 +38,14 @@ class CountingPresenter : public kelvo::AlertPresenter {
     ++alerts;
     return kelvo::AlertAnswer::Approve;
   }
+  kelvo::AlertAnswer PresentHostEntry(const kelvo::HostsAlertRequest&) override {
+    ++alerts;
+    return kelvo::AlertAnswer::Approve;
+  }
+  kelvo::HomepageAnswer PresentHomepage(const kelvo::HomepageAlertRequest&) override {
+    ++alerts;
+    return {};
+  }
   int alerts = 0;
 };
 
