@@ -27,6 +27,19 @@ inline constexpr int kBottomMargin = 14;
 inline constexpr int kShieldSize = 44;
 inline constexpr int kBadgeSize = 30;
 
+// An empty layout of one window class and size, whose heading has `heading_colour` and whose
+// `focus` control has the focus when the window opens.
+inline AlertLayout NewLayout(const wchar_t* window_class, int width, int height,
+                             COLORREF heading_colour, int focus) {
+  AlertLayout layout;
+  layout.window_class = window_class;
+  layout.width = width;
+  layout.height = height;
+  layout.heading_colour = heading_colour;
+  layout.focus = focus;
+  return layout;
+}
+
 // The heading, centred between the margins that keep it clear of the shield.
 inline ControlSpec Heading(int id, std::wstring text, int width) {
   return {id, ControlKind::Heading, std::move(text), Box{66, 16, width - 132, 30},

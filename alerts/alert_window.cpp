@@ -50,12 +50,8 @@ constexpr wchar_t kGenericIconText[] = L"generic program icon";
 
 AlertLayout NewProgramLayout(const AlertRequest& request) {
   namespace parts = alert_parts;
-  AlertLayout layout;
-  layout.window_class = kAlertWindowClass;
-  layout.width = kClientWidth;
-  layout.height = kClientHeight;
-  layout.heading_colour = kAlertRed;
-  layout.focus = kAlertCmdApprove;
+  AlertLayout layout = parts::NewLayout(kAlertWindowClass, kClientWidth, kClientHeight,
+                                        kAlertRed, kAlertCmdApprove);
   layout.frames.push_back(parts::InformationFrame(kClientWidth, kFrameBottom));
   layout.pictures.push_back(parts::CornerShield(kClientWidth));
   auto& controls = layout.controls;

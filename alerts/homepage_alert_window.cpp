@@ -43,12 +43,10 @@ widgets::AlertLayout HomepageAlertLayout(const HomepageAlertRequest& request) {
   const bool first_run = request.Layout == HomepageLayout::FirstRun;
   const LayoutShape& shape = first_run ? kFirstRunShape : kComparisonShape;
 
-  widgets::AlertLayout layout;
-  layout.window_class = kHomepageAlertWindowClass;
-  layout.width = kClientWidth;
-  layout.height = shape.frame_bottom + 16 + parts::kButtonHeight + parts::kBottomMargin;
-  layout.heading_colour = kAlertDarkBlue;
-  layout.focus = kHomepageCmdApprove;
+  widgets::AlertLayout layout = parts::NewLayout(
+      kHomepageAlertWindowClass, kClientWidth,
+      shape.frame_bottom + 16 + parts::kButtonHeight + parts::kBottomMargin, kAlertDarkBlue,
+      kHomepageCmdApprove);
   layout.frames.push_back(parts::InformationFrame(kClientWidth, shape.frame_bottom));
   layout.pictures.push_back({Box{22, 70, kPictureSize, kPictureSize}, &DrawHomePage});
 

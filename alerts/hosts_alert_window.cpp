@@ -23,12 +23,8 @@ constexpr wchar_t kQuestion[] =
 
 widgets::AlertLayout HostsLayout(const HostsAlertRequest& request) {
   namespace parts = alert_parts;
-  widgets::AlertLayout layout;
-  layout.window_class = kHostsAlertWindowClass;
-  layout.width = kClientWidth;
-  layout.height = kClientHeight;
-  layout.heading_colour = kAlertRed;
-  layout.focus = kHostsCmdApprove;
+  widgets::AlertLayout layout = parts::NewLayout(kHostsAlertWindowClass, kClientWidth,
+                                                 kClientHeight, kAlertRed, kHostsCmdApprove);
   layout.frames.push_back(parts::InformationFrame(kClientWidth, kFrameBottom));
   layout.pictures.push_back(parts::CornerShield(kClientWidth));
   layout.pictures.push_back({Box{24, 73, kGlobeSize, kGlobeSize}, &DrawRedirectedGlobe});

@@ -98,10 +98,7 @@ TEST(AlertFrames, EveryAlertIsACentredCaptionlessToolWindowThatOnlyItsButtonsClo
       ::GetWindowRect(window, &rect);
       ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
       // Closing requests, Enter and Escape leave the alert up.
-      ::SendMessageW(window, WM_CLOSE, 0, 0);
-      ::SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
-      ::PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
-      ::PostMessageW(window, WM_COMMAND, IDOK, 0);
+      ui::RequestClose(window);
       ::Sleep(300);
       survived = ::IsWindowVisible(window) != FALSE;
       ui::PressAltKey(window, c.second_key);

@@ -138,10 +138,7 @@ TEST_F(AlertWindow, AltKeysAnswerAndNothingElseClosesIt) {
     const AlertAnswer answer = ShowAndDrive(FilledRequest(), [&](HWND window) {
       if (!window) return;
       // Closing requests and Enter and Escape leave the alert up.
-      ::SendMessageW(window, WM_CLOSE, 0, 0);
-      ::SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
-      ::PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
-      ::PostMessageW(window, WM_COMMAND, IDOK, 0);
+      ui::RequestClose(window);
       ::Sleep(300);
       survived = ::IsWindowVisible(window) != FALSE;
       ui::PressAltKey(window, c.letter);

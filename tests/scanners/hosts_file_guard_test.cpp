@@ -11,6 +11,7 @@
 #include "platform/text.h"
 #include "scanners/hosts_file_guard.h"
 #include "tests/support/saved_file.h"
+#include "tests/support/saved_folder.h"
 #include "tests/support/scratch_files.h"
 #include "tests/support/scripted_alert_presenter.h"
 #include "trust/approval_list.h"
@@ -208,25 +209,12 @@ TEST_F(HostsFileGuard, AReadOnlyHostsFileIsGuardedAndEndsNormal) {
             0u);
 }
 
-// Names of the files in the hosts file's folder.
-std::vector<std::wstring> FolderNames(const std::wstring& folder) {
-  std::vector<std::wstring> names;
-  WIN32_FIND_DATAW found;
-  const HANDLE search = ::FindFirstFileW((folder + L"\\*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return names;
-  do {
-    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
-  } while (::FindNextFileW(search, &found));
-  ::FindClose(search);
-  return names;
-}
-
 TEST_F(HostsFileGuard, AHostsFileThatCannotBeReplacedKeepsItsContent) {
   const std::string original = "10.0.0.3 deny.example\n";
   ASSERT_TRUE(WriteBytes(hosts_, original));
   const std::wstring folder = hosts_.substr(0, hosts_.rfind(L'\\'));
   test::RemovePath(hosts_ + L".tmp");
-  const auto names_before = FolderNames(folder);
+  const auto names_before = test::FileNames(folder);
   {
     // Another program holds the file open for reading and lets nobody write, rename or delete
     // it: the guard can read it, ask and record, but not put the new content in its place.
@@ -240,7 +228,7 @@ TEST_F(HostsFileGuard, AHostsFileThatCannotBeReplacedKeepsItsContent) {
   EXPECT_EQ(ListBytes(), "-Host: 10.0.0.3 deny.example\r\n");
   EXPECT_EQ(ReadAllBytes(hosts_ + L".tmp"), "#10.0.0.3 deny.example\r\n")
       << "the temporary file holds the new content";
-  auto names_after = FolderNames(folder);
+  auto names_after = test::FileNames(folder);
   std::erase(names_after, L"hosts.tmp");
   EXPECT_EQ(names_after, names_before) << "no staging file is left behind";
 

@@ -9,8 +9,6 @@
 
 namespace kelvo::test {
 
-namespace {
-
 std::vector<std::wstring> FileNames(const std::wstring& folder) {
   std::vector<std::wstring> names;
   WIN32_FIND_DATAW found;
@@ -22,6 +20,8 @@ std::vector<std::wstring> FileNames(const std::wstring& folder) {
   ::FindClose(search);
   return names;
 }
+
+namespace {
 
 std::wstring Lower(std::wstring text) {
   for (wchar_t& c : text) c = static_cast<wchar_t>(::towlower(c));

@@ -9,8 +9,12 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kelvo::test {
+
+// The names of the files (not folders) in `folder`, in the order the system lists them.
+std::vector<std::wstring> FileNames(const std::wstring& folder);
 
 class SavedFolder {
  public:

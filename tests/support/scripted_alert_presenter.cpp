@@ -2,43 +2,47 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/text.h"
 
 namespace kelvo::test {
 
+namespace {
+
+// The next scripted answer; an alert nobody expected fails the test and gets `unexpected`.
+template <typename Answer>
+Answer TakeNext(std::deque<Answer>& answers, Answer unexpected, const std::string& what) {
+  if (answers.empty()) {
+    ADD_FAILURE() << "unexpected " << what;
+    return unexpected;
+  }
+  Answer answer = std::move(answers.front());
+  answers.pop_front();
+  return answer;
+}
+
+}  // namespace
+
 AlertAnswer ScriptedAlertPresenter::Present(const AlertRequest& request) {
   seen_.push_back(request);
   order_.push_back(AlertKind::NewProgram);
-  if (answers_.empty()) {
-    ADD_FAILURE() << "unexpected alert for \"" << ToAnsi(request.FilePath) << "\"";
-    return AlertAnswer::Approve;
-  }
-  const AlertAnswer answer = answers_.front();
-  answers_.pop_front();
-  return answer;
+  return TakeNext(answers_, AlertAnswer::Approve,
+                  "alert for \"" + ToAnsi(request.FilePath) + "\"");
 }
 
 AlertAnswer ScriptedAlertPresenter::PresentHostEntry(const HostsAlertRequest& request) {
   seen_hosts_.push_back(request);
   order_.push_back(AlertKind::HostEntry);
-  if (host_answers_.empty()) {
-    ADD_FAILURE() << "unexpected hosts alert for \"" << ToAnsi(request.HostEntry) << "\"";
-    return AlertAnswer::Approve;
-  }
-  const AlertAnswer answer = host_answers_.front();
-  host_answers_.pop_front();
-  return answer;
+  return TakeNext(host_answers_, AlertAnswer::Approve,
+                  "hosts alert for \"" + ToAnsi(request.HostEntry) + "\"");
 }
 
 HomepageAnswer ScriptedAlertPresenter::PresentHomepage(const HomepageAlertRequest& request) {
   seen_homepage_.push_back(request);
   order_.push_back(AlertKind::Homepage);
-  if (homepage_answers_.empty()) {
-    ADD_FAILURE() << "unexpected homepage alert for \"" << ToAnsi(request.StartPage) << "\"";
-    return HomepageAnswer{};
-  }
-  HomepageAnswer answer = homepage_answers_.front();
-  homepage_answers_.pop_front();
+  HomepageAnswer answer = TakeNext(homepage_answers_, HomepageAnswer{},
+                                   "homepage alert for \"" + ToAnsi(request.StartPage) + "\"");
   if (request.Layout == HomepageLayout::Comparison) {
     EXPECT_EQ(answer.TypedAddress, L"") << "the comparison layout has no address box";
   } else if (answer.Choice == HomepageChoice::UseNew) {

@@ -231,6 +231,13 @@ bool AnswerMessageBox(std::wstring_view title, std::wstring_view caption, DWORD 
   return box && PressButton(box, caption);
 }
 
+void RequestClose(HWND window) {
+  ::SendMessageW(window, WM_CLOSE, 0, 0);
+  ::SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+  ::PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+  ::PostMessageW(window, WM_COMMAND, IDOK, 0);
+}
+
 bool TypeText(HWND window, int id, std::wstring_view text) {
   const HWND edit = ::GetDlgItem(window, id);
   if (!edit) return false;

@@ -44,6 +44,10 @@ bool PressButton(HWND window, std::wstring_view caption);
 // Finds the message box titled `title` and presses its button `caption` ("&Yes", "&No", "OK").
 bool AnswerMessageBox(std::wstring_view title, std::wstring_view caption, DWORD timeout_ms);
 
+// Asks the window to close in every way but its own buttons: WM_CLOSE, the system menu's Close,
+// and Escape and Enter (IDCANCEL, IDOK, posted).
+void RequestClose(HWND window);
+
 // Types `text` into the edit control `id` of the window, one character at a time as a keyboard
 // does, after selecting what it held, so the control ends up holding `text`. False when the
 // window has no such control.
