@@ -189,14 +189,14 @@ bool ReplaceFileBytes(const std::wstring& path, std::string_view bytes) {
     ::DeleteFileW(staging);
     return false;
   }
-  // Windows refuses to move over a read-only file; the attribute goes only for the move and
-  // comes back when the move fails.
-  const bool read_only = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
-  if (read_only) ::SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+  // Windows refuses to move over a read-only file: the file's attributes are cleared for the
+  // move and come back when the move fails.
+  const bool cleared = attributes != FILE_ATTRIBUTE_NORMAL &&
+                       ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
   if (::MoveFileExW(staging, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     return true;
   }
-  if (read_only) ::SetFileAttributesW(path.c_str(), attributes);
+  if (cleared) ::SetFileAttributesW(path.c_str(), attributes);
   ::DeleteFileW(staging);
   return false;
 }

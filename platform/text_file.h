@@ -49,10 +49,10 @@ std::optional<std::vector<std::string>> ReadByteLines(const std::wstring& path);
 bool WriteFileFlushed(const std::wstring& path, std::string_view bytes);
 
 // Puts `bytes` in place of the existing file `path` in one step: a staging file in the same
-// folder is written completely and flushed, then moved over the file with write-through (a
-// read-only attribute is cleared for the move). Afterwards the file holds `bytes` and has normal
-// attributes. On any failure the file keeps its content and attributes, the staging file is
-// removed and false is returned.
+// folder is written completely and flushed, then moved over the file with write-through (the
+// file's attributes, read-only included, are cleared for the move). Afterwards the file holds
+// `bytes` and has normal attributes. On any failure the file keeps its content and attributes,
+// the staging file is removed and false is returned.
 bool ReplaceFileBytes(const std::wstring& path, std::string_view bytes);
 
 }  // namespace kelvo

@@ -218,6 +218,7 @@ TEST_F(HostsFileGuard, AHostsFileThatCannotBeReplacedKeepsItsContent) {
   {
     // Another program holds the file open for reading and lets nobody write, rename or delete
     // it: the guard can read it, ask and record, but not put the new content in its place.
+    ASSERT_TRUE(::SetFileAttributesW(hosts_.c_str(), FILE_ATTRIBUTE_READONLY));
     const HANDLE held = ::CreateFileW(hosts_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
@@ -225,6 +226,10 @@ TEST_F(HostsFileGuard, AHostsFileThatCannotBeReplacedKeepsItsContent) {
     ::CloseHandle(held);
   }
   EXPECT_EQ(ReadAllBytes(hosts_), original);
+  EXPECT_EQ(::GetFileAttributesW(hosts_.c_str()) & FILE_ATTRIBUTE_READONLY,
+            static_cast<DWORD>(FILE_ATTRIBUTE_READONLY))
+      << "a file that was not replaced keeps its attributes";
+  ASSERT_TRUE(::SetFileAttributesW(hosts_.c_str(), FILE_ATTRIBUTE_NORMAL));
   EXPECT_EQ(ListBytes(), "-Host: 10.0.0.3 deny.example\r\n");
   EXPECT_EQ(ReadAllBytes(hosts_ + L".tmp"), "#10.0.0.3 deny.example\r\n")
       << "the temporary file holds the new content";
