@@ -16,7 +16,7 @@ using widgets::AlertFont;
 using widgets::AlertLayout;
 using widgets::Box;
 using widgets::ControlKind;
-using widgets::ControlSpec;
+using widgets::AlertControl;
 
 inline constexpr int kMargin = 12;
 inline constexpr int kFrameTop = 58;
@@ -41,13 +41,13 @@ inline AlertLayout NewLayout(const wchar_t* window_class, int width, int height,
 }
 
 // The heading, centred between the margins that keep it clear of the shield.
-inline ControlSpec Heading(int id, std::wstring text, int width) {
+inline AlertControl Heading(int id, std::wstring text, int width) {
   return {id, ControlKind::Heading, std::move(text), Box{66, 16, width - 132, 30},
           AlertFont::Heading};
 }
 
 // The shield in the top right corner.
-inline widgets::PictureSpec CornerShield(int width) {
+inline widgets::AlertPicture CornerShield(int width) {
   return {Box{width - kShieldSize - kMargin, 8, kShieldSize, kShieldSize}, &DrawShield};
 }
 
@@ -57,7 +57,7 @@ inline Box InformationFrame(int width, int bottom) {
 }
 
 // A caption and its value on one row.
-inline void AddRow(std::vector<ControlSpec>& controls, int caption_id, std::wstring caption,
+inline void AddRow(std::vector<AlertControl>& controls, int caption_id, std::wstring caption,
                    int value_id, std::wstring value, int y, int caption_left, int value_left,
                    int value_right) {
   controls.push_back({caption_id, ControlKind::Label, std::move(caption),

@@ -35,12 +35,12 @@ struct ControlClass {
   DWORD ex_style;
 };
 
-ControlClass ClassFor(const ControlSpec& spec) {
-  switch (spec.kind) {
+ControlClass ClassFor(const AlertControl& item) {
+  switch (item.kind) {
     case ControlKind::Heading:
       return {L"STATIC", SS_NOPREFIX | SS_CENTER, 0};
     case ControlKind::Label:
-      return {L"STATIC", SS_NOPREFIX | SS_LEFTNOWORDWRAP | (spec.notify ? SS_NOTIFY : 0u), 0};
+      return {L"STATIC", SS_NOPREFIX | SS_LEFTNOWORDWRAP | (item.notify ? SS_NOTIFY : 0u), 0};
     case ControlKind::Wrapped:
       return {L"STATIC", SS_NOPREFIX | SS_LEFT, 0};
     case ControlKind::Hidden:
@@ -69,9 +69,9 @@ AlertFrame::~AlertFrame() {
   if (hwnd_) ::DestroyWindow(hwnd_);
 }
 
-const ControlSpec* AlertFrame::Spec(int id) const {
-  for (const ControlSpec& spec : layout_.controls) {
-    if (spec.id == id) return &spec;
+const AlertControl* AlertFrame::Find(int id) const {
+  for (const AlertControl& item : layout_.controls) {
+    if (item.id == id) return &item;
   }
   return nullptr;
 }
@@ -114,13 +114,13 @@ bool AlertFrame::Create() {
 
 void AlertFrame::CreateControls() {
   const HINSTANCE instance = ::GetModuleHandleW(nullptr);
-  for (const ControlSpec& spec : layout_.controls) {
-    const ControlClass cls = ClassFor(spec);
+  for (const AlertControl& item : layout_.controls) {
+    const ControlClass cls = ClassFor(item);
     DWORD style = WS_CHILD | cls.style;
-    if (spec.visible && !NeverShown(spec.kind)) style |= WS_VISIBLE;
-    if (!spec.enabled) style |= WS_DISABLED;
-    ::CreateWindowExW(cls.ex_style, cls.window_class, spec.text.c_str(), style, 0, 0, 0, 0, hwnd_,
-                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), instance, nullptr);
+    if (item.visible && !NeverShown(item.kind)) style |= WS_VISIBLE;
+    if (!item.enabled) style |= WS_DISABLED;
+    ::CreateWindowExW(cls.ex_style, cls.window_class, item.text.c_str(), style, 0, 0, 0, 0, hwnd_,
+                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)), instance, nullptr);
   }
 }
 
@@ -149,11 +149,11 @@ void AlertFrame::Layout() {
                  area.top + (area.bottom - area.top - height) / 2, width, height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
 
-  for (const ControlSpec& spec : layout_.controls) {
-    HWND control = Child(spec.id);
-    ::SetWindowPos(control, nullptr, S(spec.box.x), S(spec.box.y), S(spec.box.w), S(spec.box.h),
+  for (const AlertControl& item : layout_.controls) {
+    HWND control = Child(item.id);
+    ::SetWindowPos(control, nullptr, S(item.box.x), S(item.box.y), S(item.box.w), S(item.box.h),
                    SWP_NOZORDER | SWP_NOACTIVATE);
-    ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(Font(spec.font)), FALSE);
+    ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(Font(item.font)), FALSE);
   }
   if (on_layout) on_layout();
   RenderBackground();
@@ -182,7 +182,7 @@ void AlertFrame::RenderBackground() {
       ::Polyline(dc.get(), corners, 5);
     }
   }
-  for (const PictureSpec& picture : layout_.pictures) {
+  for (const AlertPicture& picture : layout_.pictures) {
     DrawSmooth(dc.get(), S(picture.box.x), S(picture.box.y), S(picture.box.w), picture.draw);
   }
 }
@@ -227,9 +227,9 @@ LRESULT AlertFrame::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     case WM_CTLCOLORSTATIC: {
       const HDC dc = reinterpret_cast<HDC>(wparam);
-      const ControlSpec* spec = Spec(::GetDlgCtrlID(reinterpret_cast<HWND>(lparam)));
+      const AlertControl* item = Find(::GetDlgCtrlID(reinterpret_cast<HWND>(lparam)));
       ::SetBkColor(dc, kAlertWhite);
-      ::SetTextColor(dc, spec && spec->kind == ControlKind::Heading ? layout_.heading_colour
+      ::SetTextColor(dc, item && item->kind == ControlKind::Heading ? layout_.heading_colour
                                                                      : kText);
       return reinterpret_cast<LRESULT>(::GetStockObject(WHITE_BRUSH));
     }
@@ -241,14 +241,14 @@ LRESULT AlertFrame::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_COMMAND: {
       const int id = LOWORD(wparam);
       const int code = HIWORD(wparam);
-      const ControlSpec* spec = lparam != 0 ? Spec(id) : nullptr;
-      if (spec && spec->kind == ControlKind::Button) {
+      const AlertControl* item = lparam != 0 ? Find(id) : nullptr;
+      if (item && item->kind == ControlKind::Button) {
         // Only an enabled button answers, and only the first answer counts.
         if (code == BN_CLICKED && !answer_ && ::IsWindowEnabled(Child(id))) {
           answer_ = id;
           ::ShowWindow(hwnd_, SW_HIDE);
         }
-      } else if (spec && on_command) {
+      } else if (item && on_command) {
         on_command(id, code);
       }
       return 0;  // Enter and Escape (IDOK, IDCANCEL) do nothing

@@ -45,7 +45,7 @@ enum class ControlKind {
   IconHolder,  // a hidden static that holds an icon
 };
 
-struct ControlSpec {
+struct AlertControl {
   int id = 0;
   ControlKind kind = ControlKind::Label;
   std::wstring text;
@@ -56,7 +56,7 @@ struct ControlSpec {
   bool notify = false;  // a label that receives the mouse (for a tooltip)
 };
 
-struct PictureSpec {
+struct AlertPicture {
   Box box;  // square: w is the size
   PictureDraw draw = nullptr;
 };
@@ -66,8 +66,8 @@ struct AlertLayout {
   int width = 0, height = 0;     // client size
   COLORREF heading_colour = RGB(0, 0, 0);
   std::vector<Box> frames;        // thin light-blue rectangles, each drawn as four lines
-  std::vector<PictureSpec> pictures;
-  std::vector<ControlSpec> controls;
+  std::vector<AlertPicture> pictures;
+  std::vector<AlertControl> controls;
   int focus = 0;                  // the control that has the focus when the window opens
 };
 
@@ -106,7 +106,7 @@ class AlertFrame {
   void RenderBackground();
   void Paint();
   HFONT Font(AlertFont font) const;
-  const ControlSpec* Spec(int id) const;
+  const AlertControl* Find(int id) const;
 
   AlertLayout layout_;
   HWND owner_;
