@@ -163,24 +163,30 @@ void NewProgramAlert::cmdDeny_Click() {
   const std::wstring& entry = request_.EntryName;
   const bool toolbar = Contains(location, L"Internet Explorer\\Toolbar");
   const bool helper_object = Contains(location, L"Browser Helper Objects");
-  const std::wstring current_text = registry_.ReadString(location, entry);
+  // The value's text up to its first NUL, leading blanks included; the read text drops them.
+  const std::wstring stored_text = registry_.ReadStoredText(location, entry);
+  const std::wstring current_text = TrimLeft(stored_text);
 
   if (!Contains(ToLower(request_.FilePath), tasks_folder) && !toolbar && !helper_object &&
       !current_text.empty()) {
-    const std::wstring denied = DeniedForm(registry_.ReadString(location, entry));
-    if (EndsWith(ToLower(denied), L".scr") && request_.Title == kScreenSaverTitle) {
-      registry_.WriteString(location, entry, denied + L"_kvdisabled");
-    } else {
-      registry_.WriteString(location, entry, denied);
-    }
+    const std::wstring denied = DeniedForm(current_text);
+    const bool screen_saver = EndsWith(ToLower(denied), L".scr") && request_.Title == kScreenSaverTitle;
+    // Only the dashes change: the value keeps its type, its leading blanks and whatever it
+    // holds after its first NUL.
+    const std::wstring blanks = stored_text.substr(0, stored_text.size() - current_text.size());
+    registry_.WriteStringKeepingType(location, entry,
+                                     blanks + denied + (screen_saver ? L"_kvdisabled" : L""));
     AppendApprovalLine(denied);
     return;
   }
 
   if (entry.size() == 38 && (toolbar || helper_object)) {
     const std::wstring server = L"HKEY_CLASSES_ROOT\\CLSID\\" + entry + L"\\InprocServer32";
-    const std::wstring denied = DeniedForm(registry_.ReadString(server, L""));
-    registry_.WriteString(server, L"@", denied);
+    const std::wstring stored_server = registry_.ReadStoredText(server, L"");
+    const std::wstring server_text = TrimLeft(stored_server);
+    const std::wstring denied = DeniedForm(server_text);
+    registry_.WriteStringKeepingType(
+        server, L"@", stored_server.substr(0, stored_server.size() - server_text.size()) + denied);
     AppendApprovalLine(denied);
     return;
   }

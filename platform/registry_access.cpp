@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <array>
+#include <cstring>
 #include <optional>
 
 #include "platform/handles.h"
@@ -67,23 +68,23 @@ UniqueHkey OpenKey(std::wstring_view path, REGSAM access) {
   return key;
 }
 
-// The raw data of a value, whatever its size and type. A value that grows between the size
+// The raw bytes of a value, whatever its size and type. A value that grows between the size
 // query and the read is read again with its new size; where the registry does not report the
 // size it needs (performance data), the buffer grows by doubling up to a sane limit.
-std::optional<std::wstring> QueryRaw(HKEY key, const std::wstring& name, DWORD* type_out) {
+std::optional<RegData> QueryBytes(HKEY key, const std::wstring& name) {
   DWORD size = 0;
   DWORD type = 0;
   LONG status = ::RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size);
-  std::wstring data;
+  RegData data;
   while (status == ERROR_SUCCESS || status == ERROR_MORE_DATA) {
-    data.assign(size / sizeof(wchar_t) + 1, L'\0');
-    const DWORD offered = static_cast<DWORD>(data.size() * sizeof(wchar_t));
+    // One spare byte: the registry reports the size it needs, but data may still grow.
+    data.bytes.assign(size + 1, 0);
+    const DWORD offered = static_cast<DWORD>(data.bytes.size());
     DWORD capacity = offered;
-    status = ::RegQueryValueExW(key, name.c_str(), nullptr, &type,
-                                reinterpret_cast<BYTE*>(data.data()), &capacity);
+    status = ::RegQueryValueExW(key, name.c_str(), nullptr, &type, data.bytes.data(), &capacity);
     if (status == ERROR_SUCCESS) {
-      data.resize((capacity + 1) / sizeof(wchar_t));
-      if (type_out) *type_out = type;
+      data.bytes.resize(capacity);
+      data.type = type;
       return data;
     }
     size = capacity > offered ? capacity : offered * 2;
@@ -92,13 +93,28 @@ std::optional<std::wstring> QueryRaw(HKEY key, const std::wstring& name, DWORD* 
   return std::nullopt;
 }
 
+// The data as text: every pair of bytes one character, an odd last byte a character of its own.
+std::optional<std::wstring> QueryRaw(HKEY key, const std::wstring& name) {
+  const auto data = QueryBytes(key, name);
+  if (!data) return std::nullopt;
+  std::wstring text((data->bytes.size() + 1) / sizeof(wchar_t), L'\0');
+  if (!data->bytes.empty()) std::memcpy(text.data(), data->bytes.data(), data->bytes.size());
+  return text;
+}
+
+std::wstring ValueName(std::wstring_view name) {
+  return name == L"@" ? std::wstring() : std::wstring(name);
+}
+
+bool IsStringType(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
+
 }  // namespace
 
 std::wstring clsRegistryAccess::ReadString(std::wstring_view path, std::wstring_view name,
                                            std::wstring_view default_text) const {
   const UniqueHkey key = OpenKey(path, KEY_READ);
   if (!key) return CutAtNul(default_text);
-  const auto data = QueryRaw(key.get(), std::wstring(name), nullptr);
+  const auto data = QueryRaw(key.get(), std::wstring(name));
   if (!data) return CutAtNul(default_text);
   // Blanks in front of the stored text are dropped, blanks behind it stay.
   return TrimLeft(CutAtNul(*data));
@@ -108,7 +124,7 @@ std::wstring clsRegistryAccess::ReadStoredText(std::wstring_view path, std::wstr
                                                std::wstring_view default_text) const {
   const UniqueHkey key = OpenKey(path, KEY_READ);
   if (!key) return CutAtNul(default_text);
-  const auto data = QueryRaw(key.get(), std::wstring(name), nullptr);
+  const auto data = QueryRaw(key.get(), std::wstring(name));
   return data ? CutAtNul(*data) : CutAtNul(default_text);
 }
 
@@ -118,7 +134,7 @@ bool clsRegistryAccess::WriteString(std::wstring_view path, std::wstring_view na
     if (!CreateKeyIfDoesntExists) return false;
     CreateKey(path);
   }
-  const std::wstring value_name = name == L"@" ? std::wstring() : std::wstring(name);
+  const std::wstring value_name = ValueName(name);
   const UniqueHkey key = OpenKey(path, KEY_WRITE);
   if (!key) return false;
   const std::wstring data(text);
@@ -126,6 +142,67 @@ bool clsRegistryAccess::WriteString(std::wstring_view path, std::wstring_view na
                           reinterpret_cast<const BYTE*>(data.c_str()),
                           static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t))) ==
          ERROR_SUCCESS;
+}
+
+std::optional<RegData> clsRegistryAccess::ReadValue(std::wstring_view path,
+                                                   std::wstring_view name) const {
+  const UniqueHkey key = OpenKey(path, KEY_READ);
+  if (!key) return std::nullopt;
+  return QueryBytes(key.get(), std::wstring(name));
+}
+
+std::optional<uint32_t> clsRegistryAccess::ReadValueType(std::wstring_view path,
+                                                        std::wstring_view name) const {
+  const UniqueHkey key = OpenKey(path, KEY_READ);
+  if (!key) return std::nullopt;
+  DWORD type = 0;
+  const std::wstring value_name(name);
+  const LONG status =
+      ::RegQueryValueExW(key.get(), value_name.c_str(), nullptr, &type, nullptr, nullptr);
+  if (status != ERROR_SUCCESS && status != ERROR_MORE_DATA) return std::nullopt;
+  return type;
+}
+
+bool clsRegistryAccess::WriteValue(std::wstring_view path, std::wstring_view name,
+                                   const RegData& data) {
+  if (!KeyExists(path)) {
+    if (!CreateKeyIfDoesntExists) return false;
+    CreateKey(path);
+  }
+  const UniqueHkey key = OpenKey(path, KEY_WRITE);
+  if (!key) return false;
+  const std::wstring value_name = ValueName(name);
+  return ::RegSetValueExW(key.get(), value_name.c_str(), 0, data.type, data.bytes.data(),
+                          static_cast<DWORD>(data.bytes.size())) == ERROR_SUCCESS;
+}
+
+bool clsRegistryAccess::WriteStringKeepingType(std::wstring_view path, std::wstring_view name,
+                                               std::wstring_view text) {
+  if (!KeyExists(path)) {
+    if (!CreateKeyIfDoesntExists) return false;
+    CreateKey(path);
+  }
+  const std::wstring value_name = ValueName(name);
+  const UniqueHkey key = OpenKey(path, KEY_READ | KEY_WRITE);
+  if (!key) return false;
+
+  RegData data;
+  std::vector<uint8_t> rest = {0, 0};  // a new value: the text and its terminating NUL
+  if (auto stored = QueryBytes(key.get(), value_name)) {
+    if (!IsStringType(stored->type)) return false;
+    data.type = stored->type;
+    // The stored text ends at the first NUL character; that NUL and everything after it stay.
+    size_t end = 0;
+    while (end + 1 < stored->bytes.size() && (stored->bytes[end] | stored->bytes[end + 1]) != 0) {
+      end += 2;
+    }
+    rest.assign(stored->bytes.begin() + static_cast<std::ptrdiff_t>(end), stored->bytes.end());
+  }
+  data.bytes.resize(text.size() * sizeof(wchar_t));
+  if (!text.empty()) std::memcpy(data.bytes.data(), text.data(), data.bytes.size());
+  data.bytes.insert(data.bytes.end(), rest.begin(), rest.end());
+  return ::RegSetValueExW(key.get(), value_name.c_str(), 0, data.type, data.bytes.data(),
+                          static_cast<DWORD>(data.bytes.size())) == ERROR_SUCCESS;
 }
 
 uint32_t clsRegistryAccess::ReadDWORD(std::wstring_view path, std::wstring_view name,

@@ -5,6 +5,7 @@
 // show up as the default of a read, false from a write or -1 from an enumeration.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,25 @@ struct RegValue {
   bool operator==(const RegValue&) const = default;
 };
 
+// Registry value types, as the registry numbers them.
+inline constexpr uint32_t kRegSz = 1;
+inline constexpr uint32_t kRegExpandSz = 2;
+inline constexpr uint32_t kRegBinary = 3;
+inline constexpr uint32_t kRegDword = 4;
+inline constexpr uint32_t kRegMultiSz = 7;
+
+// A value exactly as stored: its type and every byte of its data.
+struct RegData {
+  uint32_t type = kRegSz;
+  std::vector<uint8_t> bytes;
+
+  bool operator==(const RegData&) const = default;
+};
+
+// True for the two types Windows reads as one command text (REG_SZ, REG_EXPAND_SZ). A Run-type
+// value of any other type starts nothing.
+inline bool IsCommandType(uint32_t type) { return type == kRegSz || type == kRegExpandSz; }
+
 class clsRegistryAccess {
  public:
   // While true, writes create a missing key (and the keys above it) first.
@@ -38,6 +58,20 @@ class clsRegistryAccess {
                               std::wstring_view default_text = {}) const;
   // Stores a REG_SZ value; the name "@" stands for the key's default value.
   bool WriteString(std::wstring_view path, std::wstring_view name, std::wstring_view text);
+  // The value's type and data exactly as stored, or nothing when the key or value is missing.
+  std::optional<RegData> ReadValue(std::wstring_view path, std::wstring_view name) const;
+  // The value's type alone (its data is not read), or nothing when it is missing.
+  std::optional<uint32_t> ReadValueType(std::wstring_view path, std::wstring_view name) const;
+  // Stores `data` as it is, type and bytes; the name "@" stands for the key's default value.
+  bool WriteValue(std::wstring_view path, std::wstring_view name, const RegData& data);
+  // Replaces the text that a string value holds up to its first NUL (what ReadStoredText
+  // gives) with `text`, keeping the value's type (REG_SZ, REG_EXPAND_SZ or REG_MULTI_SZ) and
+  // every byte from that NUL on: the further strings of a multi-string, data behind an
+  // embedded NUL. A missing value is created as REG_SZ. A value of any other type is left as it
+  // is and false is returned. The name "@" stands for the key's default value. This is how the
+  // guard changes a value it disables or enables: nothing but the text it means to change.
+  bool WriteStringKeepingType(std::wstring_view path, std::wstring_view name,
+                              std::wstring_view text);
   uint32_t ReadDWORD(std::wstring_view path, std::wstring_view name, uint32_t default_value) const;
   bool WriteDWORD(std::wstring_view path, std::wstring_view name, uint32_t value);
 

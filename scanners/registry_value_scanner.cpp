@@ -20,22 +20,45 @@ constexpr wchar_t kUserinitValue[] = L"Userinit";
 constexpr wchar_t kDisabledSuffix[] = L"_kvdisabled";
 constexpr wchar_t kOwnName[] = L"Torvane";
 
-// The command a value holds, without a disabling "-" and without "_kvdisabled": what the value
-// holds again once it is enabled. Commands that run through rundll32 come back whole.
-std::wstring EnabledCommand(const std::wstring& stored) {
-  std::wstring text = Trim(stored);
-  if (StartsWith(text, L"-")) text.erase(0, 1);
-  return ReplaceAll(text, kDisabledSuffix, L"");
+// The stored text enabled again: the "-" in front of the command goes, and so does a
+// "_kvdisabled" behind it (blanks after it stay). Every other character stays as it is, so the
+// command comes back whole, "rundll32" commands included.
+std::wstring EnabledText(std::wstring text) {
+  const size_t first = text.find_first_not_of(L' ');
+  if (first != std::wstring::npos && text[first] == L'-') text.erase(first, 1);
+  const std::wstring_view suffix = kDisabledSuffix;
+  const size_t last = text.find_last_not_of(L' ');
+  if (last != std::wstring::npos && last + 1 >= suffix.size() &&
+      std::wstring_view(text).substr(last + 1 - suffix.size(), suffix.size()) == suffix) {
+    text.erase(last + 1 - suffix.size(), suffix.size());
+  }
+  return text;
+}
+
+// The stored text disabled: "-" in front of the command, and for the screen saver
+// "_kvdisabled" at the end. Nothing else changes.
+std::wstring DisabledText(std::wstring text, bool screen_saver) {
+  const size_t first = text.find_first_not_of(L' ');
+  text.insert(first == std::wstring::npos ? text.size() : first, 1, L'-');
+  if (screen_saver) text += kDisabledSuffix;
+  return text;
+}
+
+bool HoldsCommand(const clsRegistryAccess& registry, std::wstring_view key_path,
+                  std::wstring_view name) {
+  const auto type = registry.ReadValueType(key_path, name);
+  return type && IsCommandType(*type);
 }
 
 // Winlogon starts what "Userinit" names: everything after "userinit.exe" goes. A value without
 // "userinit.exe" in exactly that case is left alone rather than cut to nothing.
 void RepairUserinit(clsRegistryAccess& registry, std::wstring_view key_path) {
+  if (!HoldsCommand(registry, key_path, kUserinitValue)) return;
   const std::wstring value = Trim(registry.ReadString(key_path, kUserinitValue));
   const size_t position = value.find(L"userinit.exe");
   if (position == std::wstring::npos) return;
   const std::wstring repaired = Trim(value.substr(0, position + 12));
-  if (repaired != value) registry.WriteString(key_path, kUserinitValue, repaired);
+  if (repaired != value) registry.WriteStringKeepingType(key_path, kUserinitValue, repaired);
 }
 
 // `path` completed with `folder` when the bare text names no file but folder\text does.
@@ -54,11 +77,16 @@ class RegistryValueScan {
 
   void Check(const std::wstring& name) {
     GuardState& state = context_.state;
-    const std::wstring stored = registry_.ReadString(key_path_, name);
+    // Windows starts only string values; a value of any other type is no startup entry.
+    if (!HoldsCommand(registry_, key_path_, name)) return;
+    // The text up to its first NUL, blanks included: what the guard's writes change.
+    const std::wstring stored = registry_.ReadStoredText(key_path_, name);
     const std::wstring entry = RegistryEntryText(stored);
     const bool disabled = StartsWith(entry, L"-");
 
-    if (disabled && state.Restoring()) registry_.WriteString(key_path_, name, EnabledCommand(stored));
+    if (disabled && state.Restoring()) {
+      registry_.WriteStringKeepingType(key_path_, name, EnabledText(stored));
+    }
     if (name.empty() || entry.empty() || state.Restoring()) return;
 
     bool settled = false;
@@ -72,13 +100,12 @@ class RegistryValueScan {
           settled = true;
           break;
         case ListVerdict::ApprovedDisabled:
-          registry_.WriteString(key_path_, name, EnabledCommand(stored));
+          registry_.WriteStringKeepingType(key_path_, name, EnabledText(stored));
           settled = rewritten = true;
           break;
         case ListVerdict::BlockedEnabled:
           // Blocking what the list blocks is silent.
-          registry_.WriteString(key_path_, name,
-                                L"-" + EnabledCommand(stored) + (screen_saver_ ? kDisabledSuffix : L""));
+          registry_.WriteStringKeepingType(key_path_, name, DisabledText(stored, screen_saver_));
           settled = rewritten = true;
           break;
       }

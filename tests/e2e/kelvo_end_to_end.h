@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "alerts/alert_window.h"
 #include "platform/text.h"
 #include "tests/support/child_process.h"
 #include "tests/support/registry_sandbox.h"
@@ -114,6 +115,38 @@ class KelvoEndToEnd : public ::testing::Test {
     ChildProcess kelvo(KelvoCommand(arguments));
     ASSERT_TRUE(kelvo.Started());
     EXPECT_TRUE(kelvo.WaitForExit(kTimeout)) << "Kelvo.exe " << arguments << " did not end";
+  }
+
+  // Runs Kelvo.exe with `arguments` to its end and answers every new-program alert it shows:
+  // Deny for the entries in `deny`, Approve for any other. Returns the alerts' EntryName texts
+  // in order. `uninstall` answers the uninstall question with Yes first.
+  static std::vector<std::wstring> RunAnswering(const std::wstring& arguments,
+                                                const std::set<std::wstring>& deny = {},
+                                                bool uninstall = false) {
+    std::vector<std::wstring> seen;
+    test::ChildProcess kelvo(test::KelvoCommand(arguments));
+    EXPECT_TRUE(kelvo.Started());
+    if (uninstall) {
+      EXPECT_TRUE(ui::AnswerMessageBox(L"Torvane Pro Uninstall", L"&Yes", kTimeout));
+    }
+    const ULONGLONG deadline = ::GetTickCount64() + kTimeout;
+    while (!kelvo.WaitForExit(50)) {
+      if (::GetTickCount64() > deadline) {
+        ADD_FAILURE() << "Kelvo.exe " << arguments << " did not end";
+        break;
+      }
+      const HWND alert = ui::FindWindowShowing(L"NEW PROGRAM ALERT", 200);
+      if (alert == nullptr) continue;
+      const std::wstring entry = ui::ControlById(alert, kAlertLblTextBase + 10).text;
+      seen.push_back(entry);
+      EXPECT_TRUE(ui::PressButton(alert, deny.count(entry) ? L"&Deny" : L"&Approve"));
+      EXPECT_TRUE(test::WaitUntil([&] { return !::IsWindow(alert) || !::IsWindowVisible(alert); }));
+    }
+    return seen;
+  }
+
+  static bool Saw(const std::vector<std::wstring>& seen, const std::wstring& entry) {
+    return std::find(seen.begin(), seen.end(), entry) != seen.end();
   }
 
   static HWND WaitForMainWindow() { return ui::FindWindowShowing(frmMain::Title(), kTimeout); }

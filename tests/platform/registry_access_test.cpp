@@ -254,6 +254,91 @@ TEST_F(RegistryAccess, EnumKeysListsTheSubkeys) {
   EXPECT_TRUE(names.empty());
 }
 
+// The bytes of a text as the registry stores it (UTF-16), embedded NULs included.
+std::vector<BYTE> Utf16(std::wstring_view text) {
+  const auto* first = reinterpret_cast<const BYTE*>(text.data());
+  return {first, first + text.size() * sizeof(wchar_t)};
+}
+
+TEST_F(RegistryAccess, WriteStringKeepingTypeChangesOnlyTheTextBeforeTheFirstNul) {
+  const BYTE binary[] = {'C', 0, ':', 0, '\\', 0, 'x', 0, 0, 0};
+  const struct {
+    const wchar_t* name;
+    DWORD type;
+    std::vector<BYTE> stored;  // empty type 0: the value is missing
+    std::wstring text;
+    bool written;
+    DWORD type_after;
+    std::vector<BYTE> after;
+  } cases[] = {
+      {L"Expand", REG_EXPAND_SZ, Utf16(L"%SystemRoot%\\x.exe\0"s), L"-%SystemRoot%\\x.exe", true,
+       REG_EXPAND_SZ, Utf16(L"-%SystemRoot%\\x.exe\0"s)},
+      {L"Multi", REG_MULTI_SZ, Utf16(L"C:\\a.exe\0C:\\b.exe\0\0"s), L"-C:\\a.exe", true,
+       REG_MULTI_SZ, Utf16(L"-C:\\a.exe\0C:\\b.exe\0\0"s)},
+      {L"EmbeddedNul", REG_SZ, Utf16(L"C:\\a.exe\0hidden tail\0"s), L"-C:\\a.exe", true, REG_SZ,
+       Utf16(L"-C:\\a.exe\0hidden tail\0"s)},
+      {L"Shorter", REG_SZ, Utf16(L"-C:\\a.exe /x\0"s), L"C:\\a.exe /x", true, REG_SZ,
+       Utf16(L"C:\\a.exe /x\0"s)},
+      {L"Missing", 0, {}, L"C:\\new.exe", true, REG_SZ, Utf16(L"C:\\new.exe\0"s)},
+      // Values that hold no text are never turned into one.
+      {L"Binary", REG_BINARY, {std::begin(binary), std::end(binary)}, L"-C:\\x", false, REG_BINARY,
+       {std::begin(binary), std::end(binary)}},
+      {L"Number", REG_DWORD, {1, 0, 0, 0}, L"-1", false, REG_DWORD, {1, 0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    if (c.type != 0) {
+      ASSERT_TRUE(PutRegValue(HKEY_CURRENT_USER, subkey_, c.name, c.type, c.stored.data(),
+                              c.stored.size()));
+    }
+    EXPECT_EQ(registry_.WriteStringKeepingType(path_, c.name, c.text), c.written) << c.name;
+    const auto after = GetRegValue(HKEY_CURRENT_USER, subkey_, c.name);
+    ASSERT_TRUE(after) << c.name;
+    EXPECT_EQ(after->type, c.type_after) << c.name;
+    EXPECT_EQ(after->data, c.after) << c.name;
+  }
+
+  // "@" names the default value; a missing key is created first.
+  ASSERT_TRUE(PutRegString(HKEY_CURRENT_USER, subkey_ + L"\\Server", L"", L"C:\\s.dll", REG_EXPAND_SZ));
+  EXPECT_TRUE(registry_.WriteStringKeepingType(path_ + L"\\Server", L"@", L"-C:\\s.dll"));
+  EXPECT_EQ(GetRegValue(HKEY_CURRENT_USER, subkey_ + L"\\Server", L"")->type,
+            static_cast<DWORD>(REG_EXPAND_SZ));
+  EXPECT_EQ(GetRegString(HKEY_CURRENT_USER, subkey_ + L"\\Server", L""), L"-C:\\s.dll");
+  EXPECT_FALSE(GetRegValue(HKEY_CURRENT_USER, subkey_ + L"\\Server", L"@"));
+  EXPECT_TRUE(registry_.WriteStringKeepingType(path_ + L"\\New\\Key", L"v", L"x"));
+  EXPECT_EQ(GetRegString(HKEY_CURRENT_USER, subkey_ + L"\\New\\Key", L"v"), L"x");
+}
+
+TEST_F(RegistryAccess, TypedReadsAndWritesKeepEveryByte) {
+  const std::vector<BYTE> odd = {'a', 0, 'b'};  // an odd length is kept too
+  const struct {
+    const wchar_t* name;
+    RegData data;
+  } cases[] = {
+      {L"Binary", {kRegBinary, {0x43, 0x00, 0x3a, 0x00, 0xff}}},
+      {L"Multi", {kRegMultiSz, Utf16(L"a\0b\0\0"s)}},
+      {L"Number", {kRegDword, {7, 0, 0, 0}}},
+      {L"OddText", {kRegSz, odd}},
+      {L"Empty", {kRegExpandSz, {}}},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(registry_.WriteValue(path_, c.name, c.data)) << c.name;
+    const auto raw = GetRegValue(HKEY_CURRENT_USER, subkey_, c.name);
+    ASSERT_TRUE(raw) << c.name;
+    EXPECT_EQ(raw->type, c.data.type) << c.name;
+    EXPECT_EQ(raw->data, c.data.bytes) << c.name;
+    EXPECT_EQ(registry_.ReadValue(path_, c.name), c.data) << c.name;
+    EXPECT_EQ(registry_.ReadValueType(path_, c.name), c.data.type) << c.name;
+  }
+  const std::wstring big = std::wstring(300000, L'z');
+  ASSERT_TRUE(PutRegString(HKEY_CURRENT_USER, subkey_, L"Big", big));
+  const auto read = registry_.ReadValue(path_, L"Big");
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->bytes.size(), (big.size() + 1) * sizeof(wchar_t));
+  EXPECT_FALSE(registry_.ReadValue(path_, L"Missing"));
+  EXPECT_FALSE(registry_.ReadValueType(path_, L"Missing"));
+  EXPECT_FALSE(registry_.ReadValueType(path_ + L"\\No Key", L"Binary"));
+}
+
 RegValue Text(std::wstring text) { return {RegValue::Kind::Text, std::move(text), 0}; }
 RegValue Number(uint32_t number) { return {RegValue::Kind::Number, {}, number}; }
 RegValue Nothing() { return {}; }

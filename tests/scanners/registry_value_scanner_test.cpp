@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/path_helpers.h"
+#include "platform/text.h"
 #include "tests/support/registry_sandbox.h"
 #include "tests/support/saved_file.h"
 #include "tests/support/scratch_files.h"
@@ -16,12 +17,23 @@ namespace kelvo {
 namespace {
 
 using test::GetRegString;
+using test::GetRegValue;
 using test::PutRegString;
+using test::PutRegValue;
+using test::RawRegValue;
 using test::ScratchRegistryKey;
 using test::ScriptedAlertPresenter;
 
 constexpr AlertAnswer kApprove = AlertAnswer::Approve;
 constexpr AlertAnswer kDeny = AlertAnswer::Deny;
+
+using namespace std::string_literals;
+
+// A value as the registry stores it: its type and its UTF-16 bytes, embedded NULs included.
+RawRegValue Stored(DWORD type, std::wstring_view text) {
+  const auto* first = reinterpret_cast<const BYTE*>(text.data());
+  return {type, {first, first + text.size() * sizeof(wchar_t)}};
+}
 
 // A Run-type key of the test's own and an approval list the test writes; both put back after.
 class RegistryScanTest : public ::testing::Test {
@@ -41,6 +53,13 @@ class RegistryScanTest : public ::testing::Test {
     ASSERT_TRUE(RewriteApprovalList(lines));
   }
   std::vector<std::wstring> List() { return *ReadApprovalLines(); }
+  void SetRaw(const std::wstring& name, const RawRegValue& value) {
+    ASSERT_TRUE(PutRegValue(key_.Root(), key_.Subkey(), name, value.type, value.data.data(),
+                            value.data.size()));
+  }
+  RawRegValue Raw(const std::wstring& name) {
+    return GetRegValue(key_.Root(), key_.Subkey(), name).value_or(RawRegValue{REG_NONE, {}});
+  }
 
   // One scan of the key (or of one value of it) with the given answers for its alerts.
   std::vector<AlertRequest> Scan(std::initializer_list<AlertAnswer> answers,
@@ -200,6 +219,93 @@ TEST_F(RegistryScanTest, LongValuesAreNotPassedOver) {
   EXPECT_EQ(Value(L"Padded"), L"-" + padded);
 }
 
+TEST_F(RegistryScanTest, ValuesThatHoldNoSingleTextStartNothingAndAreLeftAlone) {
+  const BYTE number[] = {0x2d, 0, 'C', 0};
+  const struct {
+    const wchar_t* name;
+    RawRegValue value;
+  } cases[] = {
+      // Bytes that read as a path when taken for UTF-16 text, with and without a "-".
+      {L"Binary", Stored(REG_BINARY, L"C:\\Tools\\bin.exe")},
+      {L"BinaryDash", Stored(REG_BINARY, L"-C:\\Tools\\bin.exe")},
+      {L"Multi", Stored(REG_MULTI_SZ, L"C:\\Tools\\m.exe\0C:\\Tools\\n.exe\0\0"s)},
+      {L"MultiDash", Stored(REG_MULTI_SZ, L"-C:\\Tools\\m.exe\0second\0\0"s)},
+      {L"None", Stored(REG_NONE, L"C:\\Tools\\none.exe\0"s)},
+      {L"Number", {REG_DWORD, {std::begin(number), std::end(number)}}},
+      {L"Quad", {REG_QWORD, {'C', 0, ':', 0, '\\', 0, 'q', 0}}},
+  };
+  for (const auto& c : cases) SetRaw(c.name, c.value);
+  for (const bool restoring : {false, true}) {
+    SCOPED_TRACE(restoring ? "restore pass" : "guard pass");
+    for (const bool with_list : {false, true}) {
+      if (with_list) {
+        WriteList({L"-C:\\Tools\\bin.exe", L"C:\\Tools\\m.exe", L"-C:\\Tools\\none.exe", L"C"});
+      } else {
+        DeleteApprovalList();
+      }
+      EXPECT_TRUE(Scan({}, L"", restoring).empty());
+      for (const auto& c : cases) EXPECT_EQ(Raw(c.name), c.value) << c.name;
+    }
+    for (const auto& c : cases) EXPECT_TRUE(Scan({}, c.name, restoring).empty()) << c.name;
+  }
+  EXPECT_TRUE(Scan({}, L"SCRNSAVE.EXE").empty()) << "no such value";
+  SetRaw(L"SCRNSAVE.EXE", Stored(REG_BINARY, L"C:\\x.scr"));
+  EXPECT_TRUE(Scan({}, L"SCRNSAVE.EXE").empty());
+  EXPECT_EQ(Raw(L"SCRNSAVE.EXE"), Stored(REG_BINARY, L"C:\\x.scr"));
+}
+
+TEST_F(RegistryScanTest, EveryWriteChangesTheDashAloneAndKeepsTheType) {
+  // Each value: as stored, and as the guard leaves it blocked.
+  struct WriteCase {
+    const wchar_t* name;
+    RawRegValue enabled;
+    RawRegValue disabled;
+    const wchar_t* line;  // what Deny records
+  };
+  const WriteCase cases[] = {
+      {L"Blanks", Stored(REG_SZ, L"  C:\\Tools\\blank.exe  \0"s),
+       Stored(REG_SZ, L"  -C:\\Tools\\blank.exe  \0"s), L"-C:\\Tools\\blank.exe  "},
+      {L"Expand", Stored(REG_EXPAND_SZ, L"%SystemRoot%\\kelvo-x.exe /s\0"s),
+       Stored(REG_EXPAND_SZ, L"-%SystemRoot%\\kelvo-x.exe /s\0"s), L"-%SystemRoot%\\kelvo-x.exe /s"},
+      {L"Nul", Stored(REG_SZ, L"C:\\Tools\\nul.exe\0after the NUL\0"s),
+       Stored(REG_SZ, L"-C:\\Tools\\nul.exe\0after the NUL\0"s), L"-C:\\Tools\\nul.exe"},
+  };
+  const auto all_are = [&](RawRegValue WriteCase::*state, const char* what) {
+    for (const auto& c : cases) EXPECT_EQ(Raw(c.name), c.*state) << what << ": " << ToAnsi(c.name);
+  };
+  constexpr auto enabled = &WriteCase::enabled;
+  constexpr auto disabled = &WriteCase::disabled;
+
+  for (const auto& c : cases) SetRaw(c.name, c.enabled);
+  EXPECT_EQ(Scan({kDeny, kDeny, kDeny}).size(), 3u);
+  all_are(disabled, "denied");
+  std::vector<std::wstring> lines;
+  for (const auto& c : cases) lines.push_back(c.line);
+  EXPECT_EQ(List(), lines);
+
+  for (const auto& c : cases) SetRaw(c.name, c.enabled);
+  EXPECT_TRUE(Scan({}).empty());
+  all_are(disabled, "blocked again");
+
+  Scan({}, L"", /*restoring=*/true);
+  all_are(enabled, "restored");
+
+  for (const auto& c : cases) SetRaw(c.name, c.disabled);
+  std::vector<std::wstring> approving;
+  for (const auto& c : cases) approving.push_back(Trim(std::wstring_view(c.line).substr(1)));
+  WriteList(approving);
+  EXPECT_TRUE(Scan({}).empty());
+  all_are(enabled, "approved again");
+
+  // The screen saver's suffix goes behind the text and nowhere else.
+  const RawRegValue saver = Stored(REG_EXPAND_SZ, L"%SystemRoot%\\kv.scr\0tail\0"s);
+  SetRaw(L"SCRNSAVE.EXE", saver);
+  EXPECT_EQ(Scan({kDeny}, L"SCRNSAVE.EXE").size(), 1u);
+  EXPECT_EQ(Raw(L"SCRNSAVE.EXE"), Stored(REG_EXPAND_SZ, L"-%SystemRoot%\\kv.scr_kvdisabled\0tail\0"s));
+  Scan({}, L"SCRNSAVE.EXE", /*restoring=*/true);
+  EXPECT_EQ(Raw(L"SCRNSAVE.EXE"), saver);
+}
+
 TEST_F(RegistryScanTest, UserinitIsRepairedNeverCut) {
   const struct {
     const wchar_t* stored;
@@ -215,6 +321,14 @@ TEST_F(RegistryScanTest, UserinitIsRepairedNeverCut) {
     EXPECT_TRUE(Scan({}, L"Userinit").empty());
     EXPECT_EQ(Value(L"Userinit"), c.after) << c.stored;
   }
+  // The repair keeps the value's type; a value that holds no text is no command to repair.
+  SetRaw(L"Userinit", Stored(REG_EXPAND_SZ, L"%SystemRoot%\\system32\\userinit.exe,C:\\x.exe\0"s));
+  Scan({}, L"Userinit");
+  EXPECT_EQ(Raw(L"Userinit"), Stored(REG_EXPAND_SZ, L"%SystemRoot%\\system32\\userinit.exe\0"s));
+  const RawRegValue binary = Stored(REG_BINARY, L"C:\\userinit.exe,C:\\x.exe");
+  SetRaw(L"Userinit", binary);
+  Scan({}, L"Userinit");
+  EXPECT_EQ(Raw(L"Userinit"), binary);
 }
 
 }  // namespace

@@ -42,6 +42,14 @@ void DeleteTree(HKEY root, const std::wstring& subkey) {
 
 }  // namespace
 
+void PrintTo(const RawRegValue& value, std::ostream* out) {
+  *out << "type " << value.type << ", bytes";
+  for (const BYTE b : value.data) {
+    const char* hex = "0123456789ABCDEF";
+    *out << ' ' << hex[b >> 4] << hex[b & 15];
+  }
+}
+
 bool PutRegValue(HKEY root, const std::wstring& subkey, const std::wstring& name, DWORD type,
                  const void* data, size_t size) {
   HKEY key = nullptr;

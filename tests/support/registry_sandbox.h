@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,7 +21,11 @@ namespace kelvo::test {
 struct RawRegValue {
   DWORD type = REG_NONE;
   std::vector<BYTE> data;
+
+  bool operator==(const RawRegValue&) const = default;
 };
+// How GoogleTest shows a value in a failed expectation: its type and its bytes.
+void PrintTo(const RawRegValue& value, std::ostream* out);
 
 // Stores `size` bytes as a value of `type`, creating the key (and the keys above it) when needed.
 bool PutRegValue(HKEY root, const std::wstring& subkey, const std::wstring& name, DWORD type,
