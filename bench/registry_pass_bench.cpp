@@ -4,6 +4,10 @@
 // keeps the ratio near the ratio of the sizes (4); one that compares every value with every
 // line makes it grow with its square (16).
 //
+// Then it times the smaller pass again with one more value of a megabyte, once blocked by its
+// list line (as every pass after a Deny finds it) and once approved, and prints what that one
+// value adds: an entry's cost must grow no more than linearly with its length.
+//
 //   registry_pass_bench [small N] [large N]     (default 250 1000)
 //
 // Only the "Startup" protection is on during the runs. The Run key's values, the program files
@@ -52,8 +56,14 @@ class CountingPresenter : public kelvo::AlertPresenter {
 std::wstring ValueName(int i) { return L"KelvoBench" + std::to_wstring(i); }
 std::wstring Program(int i) { return std::wstring(kFolder) + L"\\app" + std::to_wstring(i) + L".exe"; }
 
-// Seconds for the fastest of a few passes over n settled values.
-double TimePass(int n) {
+// One more value and the list line that settles it.
+struct ExtraValue {
+  std::wstring text;
+  std::wstring line;
+};
+
+// Seconds for the fastest of a few passes over n settled values (and the extra value, if any).
+double TimePass(int n, const std::optional<ExtraValue>& extra = std::nullopt) {
   kelvo::clsRegistryAccess registry;
   std::vector<std::wstring> lines;
   for (int i = 0; i < n; ++i) {
@@ -63,6 +73,10 @@ double TimePass(int n) {
     ::CloseHandle(file);
     registry.WriteString(kRunKey, ValueName(i), L"\"" + Program(i) + L"\" /background");
     lines.push_back(Program(i));
+  }
+  if (extra) {
+    registry.WriteString(kRunKey, L"KelvoBenchHuge", extra->text);
+    lines.push_back(extra->line);
   }
   kelvo::RewriteApprovalList(lines);
 
@@ -77,6 +91,7 @@ double TimePass(int n) {
     best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
     alerts += presenter.alerts;
   }
+  registry.KillValue(kRunKey, L"KelvoBenchHuge");
   for (int i = 0; i < n; ++i) {
     registry.KillValue(kRunKey, ValueName(i));
     ::DeleteFileW(Program(i).c_str());
@@ -107,6 +122,10 @@ int main(int argc, char** argv) {
 
   const double t_small = TimePass(small);
   const double t_large = TimePass(large);
+  // A megabyte of arguments behind a program that does not exist, blocked and approved.
+  const std::wstring huge = std::wstring(kFolder) + L"\\huge.exe " + std::wstring(1 << 20, L'x');
+  const double t_blocked = TimePass(small, ExtraValue{L"-" + huge, L"-" + huge});
+  const double t_approved = TimePass(small, ExtraValue{huge, huge});
 
   ::RemoveDirectoryW(kFolder);
   ::RemoveDirectoryW(L"C:\\kelvo-bench");
@@ -131,5 +150,9 @@ int main(int argc, char** argv) {
               t_large * 1e6 / large);
   std::printf("ratio of the totals: %.2f (sizes %.2f apart; under 5 means the cost grows with N)\n",
               t_large / t_small, static_cast<double>(large) / small);
+  std::printf("N = %5d and one 1 MB value, blocked:  %8.1f ms in all, %7.1f ms for that value\n",
+              small, t_blocked * 1e3, (t_blocked - t_small) * 1e3);
+  std::printf("N = %5d and one 1 MB value, approved: %8.1f ms in all, %7.1f ms for that value\n",
+              small, t_approved * 1e3, (t_approved - t_small) * 1e3);
   return 0;
 }

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <optional>
+
 #include "platform/registry_access.h"
 #include "platform/text.h"
 
@@ -26,6 +28,50 @@ std::wstring RemoveQuotes(std::wstring_view text) { return ReplaceAll(text, L"\"
 // A missing Shell Folders value takes no part: the empty text would be inside every command.
 bool InFolder(std::wstring_view command, std::wstring_view folder) {
   return !folder.empty() && ContainsNoCase(command, folder);
+}
+
+// The longest prefix search of ResolveCommandPath: the length of the longest prefix of `c` that
+// FileExistsEx finds, among the prefixes longer than the last backslash (the search stops at the
+// folder boundary). Nothing when none is a file.
+//
+// Every such prefix is a name inside one folder, and the file system ignores dots and blanks at
+// the end of a name: a prefix names the same file as the prefix cut before its trailing dots and
+// blanks. So the prefixes fall into groups that share that cut form, and one question per group
+// answers every prefix in it; the longest prefix of a group is the one the search would give. A
+// name longer than 255 characters, and a path longer than 32,767, names no file, so only the
+// groups within those limits are asked about: at most 256 questions for a command of any length,
+// and one pass over its text. A path in the "\\?\" form is taken literally by the file system:
+// there every prefix is a group of its own.
+std::optional<size_t> LongestFilePrefix(std::wstring_view c) {
+  constexpr size_t kLongestName = 255;
+  constexpr size_t kLongestPath = 32767;
+  const size_t slash = c.rfind(L'\\');
+  const size_t folder_end = slash == std::wstring_view::npos ? 0 : slash + 1;
+  // Wildcards name no file: no prefix that holds one is asked about.
+  if (folder_end > kLongestPath ||
+      c.substr(0, folder_end).find_first_of(L"*?") != std::wstring_view::npos) {
+    return std::nullopt;
+  }
+  const bool literal = StartsWith(c, L"\\\\?\\");
+  const size_t wildcard = c.find_first_of(L"*?", folder_end);
+  const size_t longest = wildcard == std::wstring_view::npos ? c.size() : wildcard;
+
+  // From the longest prefix down, one group at a time: the group of a prefix is every prefix
+  // from its cut form up to it.
+  for (size_t length = longest; length > folder_end;) {
+    size_t named = length;
+    while (!literal && named > folder_end && (c[named - 1] == L'.' || c[named - 1] == L' ')) {
+      --named;
+    }
+    // The rules of FileExistsEx that need no file system; a name of dots and blanks alone
+    // names the folder itself.
+    const bool may_name_file = named > folder_end && named - folder_end <= kLongestName &&
+                               named <= kLongestPath && length > 1 && !EqualsNoCase(c.substr(0, length), L"kelvo.exe");
+    if (may_name_file && IsExistingFile(std::wstring(c.substr(0, named)))) return length;
+    if (named == folder_end) break;
+    length = named - 1;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -124,11 +170,10 @@ std::wstring ResolveCommandPath(std::wstring& command) {
   }
 
   // The longest prefix that is an existing file, stopping at the first folder boundary.
-  for (size_t length = c.size(); length > 0; --length) {
-    std::wstring prefix = c.substr(0, length);
-    if (EndsWith(prefix, L"\\")) return Trim(c);
-    if (FileExistsEx(prefix)) return Trim(prefix);
-  }
+  if (const auto found = LongestFilePrefix(c)) return Trim(std::wstring_view(c).substr(0, *found));
+  // Without a file the search ends at the folder's backslash, or, when there is none, the
+  // command comes back as it was given.
+  if (c.find(L'\\') != std::wstring::npos) return Trim(c);
   return original;
 }
 

@@ -65,5 +65,20 @@ TEST_F(HostileInput, RunValuesKeepTheirTypeAndBytesThroughDenyAndUninstall) {
   EXPECT_EQ(Run(L"Kelvo E2E Number"), number);
 }
 
+TEST_F(HostileInput, AMegabyteRunValueIsAskedAboutOnceAndThenSettled) {
+  const std::wstring command = L"C:\\Tools\\kelvo-huge.exe " + std::wstring(1 << 20, L'x');
+  SetRun(L"Kelvo E2E Huge", Stored(REG_SZ, command + L'\0'));
+
+  EXPECT_EQ(RunAnswering(L"/shell", {L"Kelvo E2E Huge"}),
+            std::vector<std::wstring>{L"Kelvo E2E Huge"});
+  EXPECT_TRUE(Run(L"Kelvo E2E Huge") == Stored(REG_SZ, L"-" + command + L'\0'));
+  EXPECT_TRUE(ApprovalLines() == std::vector<std::wstring>{L"-" + command});
+
+  // Written back by the program that made it: blocked again without a question.
+  SetRun(L"Kelvo E2E Huge", Stored(REG_SZ, command + L'\0'));
+  EXPECT_TRUE(RunAnswering(L"/shell").empty());
+  EXPECT_TRUE(Run(L"Kelvo E2E Huge") == Stored(REG_SZ, L"-" + command + L'\0'));
+}
+
 }  // namespace
 }  // namespace kelvo

@@ -302,5 +302,82 @@ TEST_F(CommandFiles, AnEmptyOrMissingStartupFolderValueTakesNoPart) {
   EXPECT_EQ(ResolveCommandPath(variable), tool);
 }
 
+// The prefix search as a plain loop, one existence test per character removed: the search of
+// ResolveCommandPath must give the same answer for every already clean command.
+std::wstring PrefixSearchOneByOne(const std::wstring& command) {
+  for (size_t length = command.size(); length > 0; --length) {
+    std::wstring prefix = command.substr(0, length);
+    if (EndsWith(prefix, L"\\")) return Trim(command);
+    if (FileExistsEx(prefix)) return Trim(prefix);
+  }
+  return command;
+}
+
+class PrefixSearch : public ::testing::Test {
+ protected:
+  ScratchFolder folder_{L"C:\\kelvo-tests\\prefix"};
+  ScratchFile upd_{folder_.File(L"upd.exe"), "MZ"};
+  ScratchFile blank_{folder_.File(L"a b.exe"), "MZ"};
+  ScratchFile one_{folder_.File(L"x"), "MZ"};
+  ScratchFolder sub_{folder_.File(L"sub.d")};
+  const std::wstring dir_ = folder_.Path() + L"\\";
+};
+
+TEST_F(PrefixSearch, GivesWhatTestingEveryPrefixGives) {
+  const std::wstring cases[] = {
+      dir_ + L"upd.exe",
+      dir_ + L"upd.exe -min",
+      dir_ + L"UPD.EXE x",
+      dir_ + L"upd.exe. -min",
+      dir_ + L"upd.exe . . x",
+      dir_ + L"upd.exe...",
+      dir_ + L"upd.exe" + std::wstring(300, L' ') + L"x",
+      dir_ + L"upd.exe" + std::wstring(300, L'.') + L"x",
+      dir_ + L"a b.exe c d",
+      dir_ + L"a*b.exe",
+      dir_ + L"upd.exe*x",
+      dir_ + L"upd.exe\tx",
+      dir_ + L"x y",
+      dir_ + L"sub.d x",
+      dir_ + L"missing.exe x",
+      dir_ + L" . ",
+      dir_,
+      dir_ + std::wstring(300, L'n') + L"upd.exe",
+      L"upd.exe x",
+  };
+  for (const std::wstring& command : cases) {
+    std::wstring variable = command;
+    EXPECT_EQ(ResolveCommandPath(variable), PrefixSearchOneByOne(command)) << ToAnsi(command);
+    EXPECT_EQ(variable, command);
+  }
+}
+
+TEST_F(PrefixSearch, AMegabyteCommandIsResolvedLikeAShortOne) {
+  const size_t kMegabyte = 1 << 20;
+  const struct {
+    std::wstring command;
+    std::wstring expected;
+  } cases[] = {
+      {dir_ + L"upd.exe " + std::wstring(kMegabyte, L'x'), dir_ + L"upd.exe"},
+      {dir_ + L"upd.exe" + std::wstring(kMegabyte, L' ') + L"-x", dir_ + L"upd.exe"},
+      {dir_ + L"upd.exe" + std::wstring(kMegabyte, L'.') + L"-x",
+       dir_ + L"upd.exe" + std::wstring(kMegabyte, L'.')},
+      {dir_ + std::wstring(kMegabyte, L'y'), dir_ + std::wstring(kMegabyte, L'y')},
+      {L"C:\\" + std::wstring(kMegabyte, L'\\') + L"upd.exe", L"C:\\" + std::wstring(kMegabyte, L'\\') + L"upd.exe"},
+      {dir_ + [&] {
+         std::wstring deep;
+         for (size_t i = 0; i < kMegabyte / 2; ++i) deep += L"a\\";
+         return deep;
+       }() + L"upd.exe",
+       L""},  // a path longer than 32,767 characters names no file: the whole command
+  };
+  for (const auto& c : cases) {
+    std::wstring variable = c.command;
+    const std::wstring expected = c.expected.empty() ? c.command : c.expected;
+    EXPECT_TRUE(ResolveCommandPath(variable) == expected) << ToAnsi(c.command.substr(0, 60));
+    EXPECT_TRUE(variable == c.command);
+  }
+}
+
 }  // namespace
 }  // namespace kelvo

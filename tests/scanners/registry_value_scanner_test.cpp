@@ -306,6 +306,38 @@ TEST_F(RegistryScanTest, EveryWriteChangesTheDashAloneAndKeepsTheType) {
   EXPECT_EQ(Raw(L"SCRNSAVE.EXE"), saver);
 }
 
+TEST_F(RegistryScanTest, AMegabyteValueIsDecidedAndSettledLikeAShortOne) {
+  test::ScratchFolder folder(L"C:\\kelvo-tests\\huge");
+  test::ScratchFile program(folder.File(L"upd.exe"), "MZ");
+  const std::wstring tail = L" " + std::wstring(1 << 20, L'x');
+  const std::wstring missing = folder.File(L"gone.exe") + tail;
+  const std::wstring present = program.Path() + tail;
+  // Lines of many lengths that settle neither value.
+  std::vector<std::wstring> lines;
+  for (size_t n = 1; n <= 300; ++n) lines.push_back(L"C:\\Elsewhere\\" + std::wstring(n, L'o') + L".exe");
+  WriteList(lines);
+  SetValue(L"Missing", missing);
+  SetValue(L"Present", present);
+
+  const auto seen = Scan({kDeny, kApprove});
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_TRUE(seen[0].FilePathTip == missing) << "no file: the whole command";
+  EXPECT_EQ(seen[0].FilePath, missing.substr(0, 55) + L" . . .");
+  EXPECT_EQ(seen[1].FilePathTip, program.Path());
+  EXPECT_TRUE(Value(L"Missing") == L"-" + missing);
+  EXPECT_TRUE(Value(L"Present") == present);
+  lines.push_back(L"-" + missing);
+  lines.push_back(program.Path());
+  EXPECT_TRUE(List() == lines);
+
+  EXPECT_TRUE(Scan({}).empty()) << "both settled by their lines";
+  SetValue(L"Missing", missing);
+  EXPECT_TRUE(Scan({}).empty());
+  EXPECT_TRUE(Value(L"Missing") == L"-" + missing) << "blocked again";
+  Scan({}, L"", /*restoring=*/true);
+  EXPECT_TRUE(Value(L"Missing") == missing);
+}
+
 TEST_F(RegistryScanTest, UserinitIsRepairedNeverCut) {
   const struct {
     const wchar_t* stored;
