@@ -9,9 +9,10 @@
 //
 //  * Every copy has a line in the record file "KVQuarantine.idx" in the same folder: the name
 //    the copy has in the folder, a tab, and the full path it came from. Like the approval list
-//    it is text in the system code page, so a path read back from a list line matches its record;
-//    a tab cannot occur in a Windows path, so the split is unambiguous. The record is replaced
-//    in one step whenever it changes.
+//    it is written in the system code page while every name fits it and in UTF-8 (with its mark)
+//    once one does not, so every name is recorded exactly, whatever its characters; a tab cannot
+//    occur in a Windows path, so the split is unambiguous. The record is replaced in one step
+//    whenever it changes.
 //  * The newest file of a name holds that name. When a file arrives whose name is taken by the
 //    copy of a file from another place, that earlier copy is first copied to a unique name
 //    ("<name>.<n>.kvq", the extension keeps it from being opened by accident) and its record

@@ -38,6 +38,12 @@ std::wstring CutAtNul(std::wstring_view text);
 // Conversions between the program's wide texts and the system ANSI code page (text files).
 std::string ToAnsi(std::wstring_view text);
 std::wstring FromAnsi(std::string_view text);
+// True when the ANSI code page holds every character of `text` exactly (no character replaced
+// by "?" or by a look-alike).
+bool FitsAnsi(std::wstring_view text);
+// Conversions between wide texts and UTF-8.
+std::string ToUtf8(std::wstring_view text);
+std::wstring FromUtf8(std::string_view text);
 
 // Eight upper-case hexadecimal digits, zero-padded.
 std::wstring Hex8(unsigned long value);

@@ -51,9 +51,21 @@ std::vector<std::string> SplitByteLines(const std::string& bytes) {
   return lines;
 }
 
+// The mark at the start of a file that holds UTF-8 rather than the ANSI code page.
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+std::wstring Decode(std::string_view bytes, bool utf8) {
+  return utf8 ? FromUtf8(bytes) : FromAnsi(bytes);
+}
+
+std::string Encode(std::wstring_view text, bool utf8) { return utf8 ? ToUtf8(text) : ToAnsi(text); }
+
 std::vector<std::wstring> SplitLines(const std::string& bytes) {
+  const bool utf8 = bytes.starts_with(kUtf8Mark);
   std::vector<std::wstring> lines;
-  for (const std::string& line : SplitByteLines(bytes)) lines.push_back(FromAnsi(line));
+  for (const std::string& line : SplitByteLines(utf8 ? bytes.substr(kUtf8Mark.size()) : bytes)) {
+    lines.push_back(Decode(line, utf8));
+  }
   return lines;
 }
 
@@ -68,6 +80,11 @@ std::optional<std::string> ReadToEnd(HANDLE file) {
     bytes.append(buffer, got);
   }
   return bytes;
+}
+
+bool Fail(uint32_t* error) {
+  if (error) *error = ::GetLastError();
+  return false;
 }
 
 // The folder part of a path, where the temporary file of a rewrite goes.
@@ -110,63 +127,103 @@ std::optional<std::vector<std::string>> ReadByteLines(const std::wstring& path) 
   return SplitByteLines(*bytes);
 }
 
-bool AppendTextLine(const std::wstring& path, std::wstring_view line) {
-  UniqueFileHandle file(::CreateFileW(path.c_str(), GENERIC_READ | FILE_APPEND_DATA,
-                                      FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return false;
+namespace {
 
-  std::string bytes;
-  LARGE_INTEGER size{};
-  if (::GetFileSizeEx(file.get(), &size) && size.QuadPart > 0) {
-    LARGE_INTEGER last{};
-    last.QuadPart = size.QuadPart - 1;
-    char end = '\n';
-    DWORD got = 0;
-    if (::SetFilePointerEx(file.get(), last, nullptr, FILE_BEGIN) &&
-        ::ReadFile(file.get(), &end, 1, &got, nullptr) && got == 1 && end != '\n' && end != '\r') {
-      bytes = "\r\n";
-    }
-  }
-  bytes += ToAnsi(line);
-  bytes += "\r\n";
-  // FILE_APPEND_DATA without FILE_WRITE_DATA writes at the end whatever the file pointer says.
-  return WriteAll(file.get(), bytes);
-}
-
-bool ReplaceTextFile(const std::wstring& path, const std::vector<std::wstring>& lines) {
-  // A read-only file is not replaced (Windows refuses to move over it; not every
-  // implementation of MoveFileEx does, so it is checked here first).
+// Puts `bytes` in place of the file, or makes the file, in one step: they are written completely
+// to a temporary file in the same folder, flushed, and moved over the file. A read-only file is
+// not replaced (the list's owner made it so). On failure the old file stays as it was and the
+// temporary file is removed.
+bool PutBytesInPlace(const std::wstring& path, const std::string& bytes, uint32_t* error) {
+  // Windows refuses to move over a read-only file; not every implementation of MoveFileEx does,
+  // so it is checked here first.
   const DWORD attributes = ::GetFileAttributesW(path.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES &&
       (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) {
-    return false;
+    ::SetLastError(ERROR_ACCESS_DENIED);
+    return Fail(error);
   }
-
   const std::wstring folder = FolderOf(path);
   wchar_t temp[MAX_PATH + 1] = {};
-  if (folder.size() > MAX_PATH - 14 || !::GetTempFileNameW(folder.c_str(), L"kvl", 0, temp)) {
-    return false;
+  if (folder.size() > MAX_PATH - 14) {
+    ::SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    return Fail(error);
   }
-
-  std::string bytes;
-  for (const auto& line : lines) {
-    bytes += ToAnsi(line);
-    bytes += "\r\n";
-  }
-
-  bool written = false;
-  {
-    UniqueFileHandle file(::CreateFileW(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr));
-    written = file && WriteAll(file.get(), bytes) && ::FlushFileBuffers(file.get());
-  }
-  if (written &&
+  if (!::GetTempFileNameW(folder.c_str(), L"kvl", 0, temp)) return Fail(error);
+  if (WriteFileFlushed(temp, bytes) &&
       ::MoveFileExW(temp, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     return true;
   }
+  Fail(error);
   ::DeleteFileW(temp);
   return false;
+}
+
+bool ReadAt(HANDLE file, int64_t offset, void* buffer, DWORD size) {
+  LARGE_INTEGER at{};
+  at.QuadPart = offset;
+  DWORD got = 0;
+  return ::SetFilePointerEx(file, at, nullptr, FILE_BEGIN) &&
+         ::ReadFile(file, buffer, size, &got, nullptr) && got == size;
+}
+
+}  // namespace
+
+bool AppendTextLine(const std::wstring& path, std::wstring_view line, uint32_t* error) {
+  std::string existing;
+  bool line_break = false;
+  {
+    UniqueFileHandle file(::CreateFileW(path.c_str(), GENERIC_READ | FILE_APPEND_DATA,
+                                        FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return Fail(error);
+
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(file.get(), &size)) return Fail(error);
+    char mark[3] = {};
+    const bool utf8 = size.QuadPart >= 3 && ReadAt(file.get(), 0, mark, 3) &&
+                      std::string_view(mark, 3) == kUtf8Mark;
+    const int64_t text_start = utf8 ? 3 : 0;
+    if (size.QuadPart > text_start) {
+      // When the last line lacks its end, CR LF comes first so that the new line stands alone.
+      char end = '\n';
+      line_break = ReadAt(file.get(), size.QuadPart - 1, &end, 1) && end != '\n';
+    }
+
+    if (utf8 || FitsAnsi(line)) {
+      std::string bytes = line_break ? "\r\n" : "";
+      bytes += Encode(line, utf8);
+      bytes += "\r\n";
+      // FILE_APPEND_DATA without FILE_WRITE_DATA writes at the end whatever the file pointer says.
+      return WriteAll(file.get(), bytes) || Fail(error);
+    }
+
+    // The line holds characters the code page cannot: the file becomes UTF-8, so the whole of it
+    // is read for the rewrite below.
+    existing.resize(static_cast<size_t>(size.QuadPart));
+    if (!existing.empty() &&
+        !ReadAt(file.get(), 0, existing.data(), static_cast<DWORD>(existing.size()))) {
+      return Fail(error);
+    }
+  }
+  // Every line it held keeps its text; only the encoding changes, in one step.
+  std::string bytes(kUtf8Mark);
+  bytes += ToUtf8(FromAnsi(existing));
+  if (line_break) bytes += "\r\n";
+  bytes += ToUtf8(line);
+  bytes += "\r\n";
+  return PutBytesInPlace(path, bytes, error);
+}
+
+bool ReplaceTextFile(const std::wstring& path, const std::vector<std::wstring>& lines,
+                     uint32_t* error) {
+  bool utf8 = false;
+  for (const auto& line : lines) utf8 = utf8 || !FitsAnsi(line);
+  std::string bytes = utf8 ? std::string(kUtf8Mark) : std::string();
+  for (const auto& line : lines) {
+    bytes += Encode(line, utf8);
+    bytes += "\r\n";
+  }
+  return PutBytesInPlace(path, bytes, error);
 }
 
 bool WriteFileFlushed(const std::wstring& path, std::string_view bytes) {

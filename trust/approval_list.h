@@ -1,6 +1,8 @@
 #pragma once
-// The approval list "wlist.dat" in the Windows directory: one decision per line, single-byte
-// text in the system ANSI code page, CR LF after every line. "-" in front means blocked.
+// The approval list "wlist.dat" in the Windows directory: one decision per line, CR LF after
+// every line, "-" in front means blocked. The list is text in the system ANSI code page while
+// every line fits it; the first decision whose text does not fit turns it into UTF-8 with a
+// byte-order mark (platform/text_file.h), so every name is kept exactly.
 
 #include <memory>
 #include <string>

@@ -1,7 +1,10 @@
 // The real Kelvo.exe against input a careless or hostile program leaves behind: registry values
-// that hold no single text or hold more than one, and what the guard's own writes do to them.
+// that hold no single text or hold more than one, very long values, file names the system code
+// page cannot hold.
 
+#include "alerts/quarantine.h"
 #include "tests/e2e/kelvo_end_to_end.h"
+#include "tests/support/saved_folder.h"
 
 namespace kelvo {
 namespace {
@@ -10,6 +13,8 @@ using namespace std::string_literals;
 using test::RawRegValue;
 
 constexpr wchar_t kUserRun[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr wchar_t kShellFolders[] =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 
 RawRegValue Stored(DWORD type, std::wstring_view text) {
   const auto* first = reinterpret_cast<const BYTE*>(text.data());
@@ -24,14 +29,18 @@ class HostileInput : public KelvoEndToEnd {
     test::RemovePath(ApprovalList());
   }
 
+  // Sets a Run value; the value as it was before the test comes back at its end.
   void SetRun(const wchar_t* name, const RawRegValue& value) {
-    Keep(HKEY_CURRENT_USER, kUserRun, name);
+    if (kept_.insert(name).second) Keep(HKEY_CURRENT_USER, kUserRun, name);
     ASSERT_TRUE(test::PutRegValue(HKEY_CURRENT_USER, kUserRun, name, value.type,
                                   value.data.data(), value.data.size()));
   }
   static RawRegValue Run(const wchar_t* name) {
     return test::GetRegValue(HKEY_CURRENT_USER, kUserRun, name).value_or(RawRegValue{});
   }
+
+ private:
+  std::set<std::wstring> kept_;
 };
 
 TEST_F(HostileInput, RunValuesKeepTheirTypeAndBytesThroughDenyAndUninstall) {
@@ -78,6 +87,75 @@ TEST_F(HostileInput, AMegabyteRunValueIsAskedAboutOnceAndThenSettled) {
   SetRun(L"Kelvo E2E Huge", Stored(REG_SZ, command + L'\0'));
   EXPECT_TRUE(RunAnswering(L"/shell").empty());
   EXPECT_TRUE(Run(L"Kelvo E2E Huge") == Stored(REG_SZ, L"-" + command + L'\0'));
+}
+
+// The Startup folders and the quarantine folder are put back after each test as well.
+class HostileFolders : public HostileInput {
+ protected:
+  static std::wstring Folder(HKEY root, const wchar_t* name) {
+    return test::GetRegString(root, kShellFolders, name).value_or(L"C:\\nowhere");
+  }
+  static std::string Bytes(const std::wstring& path) {
+    return test::ReadAllBytes(path).value_or("<none>");
+  }
+  static std::string Quarantined(const std::wstring& path) {
+    const std::wstring copy = Quarantine().Find(path);
+    return copy.empty() ? "<none>" : Bytes(copy);
+  }
+
+  test::SavedFolder quarantine_{QuarantineFolderPath()};
+  test::SavedFolder user_{Folder(HKEY_CURRENT_USER, L"Startup")};
+  test::SavedFolder common_{Folder(HKEY_LOCAL_MACHINE, L"Common Startup")};
+  test::ScratchFolder programs_{L"C:\\Kelvo E2E \u041F\u0440\u043E\u0433\u0440\u0430\u043C\u043C\u044B"};
+};
+
+TEST_F(HostileFolders, NamesOutsideTheCodePageAreDecidedOnceAndComeBackUnderTheirOwnNames) {
+  const std::wstring approved = user_.File(L"\u041F\u0443\u0441\u043A.lnk");      // Russian
+  const std::wstring denied = user_.File(L"\u65E5\u672C\u8A9E.lnk");               // Japanese
+  const std::wstring denied_too = common_.File(L"\u0395\u03BB\u03BB\u03AC\u03B4\u03B1.lnk");  // Greek
+  for (const auto& path : {approved, denied, denied_too}) {
+    ASSERT_TRUE(test::WriteBytes(path, "shortcut " + ToUtf8(path)));
+  }
+  const std::wstring program = programs_.File(L"\u0437\u0430\u043F\u0443\u0441\u043A.exe");
+  ASSERT_TRUE(test::WriteBytes(program, "MZ"));
+  SetRun(L"Kelvo E2E Unicode", Stored(REG_SZ, program + L" /min" + L'\0'));
+
+  const auto seen = RunAnswering(L"/shell", {denied, denied_too});
+  for (const auto& entry : {approved, denied, denied_too, std::wstring(L"Kelvo E2E Unicode")}) {
+    EXPECT_TRUE(Saw(seen, entry)) << ToUtf8(entry);
+  }
+  EXPECT_EQ(seen.size(), 4u);
+  EXPECT_TRUE(test::ReadAllBytes(ApprovalList()).value_or("").starts_with(kUtf8Mark));
+  const std::set<std::wstring> decided = {approved, L"-" + denied, L"-" + denied_too, program};
+  const auto lines = ApprovalLines();
+  EXPECT_EQ(std::set<std::wstring>(lines.begin(), lines.end()), decided);
+  EXPECT_EQ(lines.size(), 4u);
+  EXPECT_EQ(Bytes(approved), "shortcut " + ToUtf8(approved));
+  EXPECT_FALSE(test::PathIsFile(denied));
+  EXPECT_EQ(Quarantined(denied), "shortcut " + ToUtf8(denied));
+  EXPECT_EQ(Quarantined(denied_too), "shortcut " + ToUtf8(denied_too));
+
+  // Settled: no question, no phantom entry, no new line.
+  EXPECT_TRUE(RunAnswering(L"/shell").empty());
+  EXPECT_EQ(ApprovalLines(), lines);
+
+  // Put back by another program: quarantined again without a question.
+  ASSERT_TRUE(test::WriteBytes(denied, "put back"));
+  EXPECT_TRUE(RunAnswering(L"/shell").empty());
+  EXPECT_FALSE(test::PathIsFile(denied));
+  EXPECT_EQ(Quarantined(denied), "put back");
+
+  // Approved on the startup list: it comes back to its folder under its own name.
+  std::vector<std::wstring> changed = lines;
+  std::replace(changed.begin(), changed.end(), L"-" + denied_too, denied_too);
+  ASSERT_TRUE(WriteApprovalLines(changed, /*utf8=*/true));
+  EXPECT_TRUE(RunAnswering(L"/shell").empty());
+  EXPECT_EQ(Bytes(denied_too), "shortcut " + ToUtf8(denied_too));
+
+  // The uninstall brings the one still blocked back under its own name.
+  EXPECT_TRUE(RunAnswering(L"/uninstall", {}, /*uninstall=*/true).empty());
+  EXPECT_EQ(Bytes(denied), "put back");
+  EXPECT_FALSE(test::PathIsFile(ApprovalList()));
 }
 
 }  // namespace

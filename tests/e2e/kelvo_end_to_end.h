@@ -56,15 +56,29 @@ inline std::wstring WindowsDir() {
 
 inline std::wstring ApprovalList() { return WindowsDir() + L"\\wlist.dat"; }
 
-// The approval list's lines as the file holds them now (none when it is missing).
+inline constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+// The approval list's lines as the file holds them now (none when it is missing): ANSI, or
+// UTF-8 after its byte-order mark.
 inline std::vector<std::wstring> ApprovalLines() {
-  const std::string bytes = test::ReadAllBytes(ApprovalList()).value_or("");
+  std::string bytes = test::ReadAllBytes(ApprovalList()).value_or("");
+  const bool utf8 = bytes.starts_with(kUtf8Mark);
+  if (utf8) bytes.erase(0, kUtf8Mark.size());
   std::vector<std::wstring> lines;
   size_t start = 0;
   for (size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
-    lines.push_back(FromAnsi(std::string_view(bytes).substr(start, end - start)));
+    const std::string_view line = std::string_view(bytes).substr(start, end - start);
+    lines.push_back(utf8 ? FromUtf8(line) : FromAnsi(line));
   }
   return lines;
+}
+
+// Writes the list as another program (or the startup list page) leaves it, in UTF-8 with its
+// mark when `utf8`.
+inline bool WriteApprovalLines(const std::vector<std::wstring>& lines, bool utf8 = false) {
+  std::string bytes = utf8 ? std::string(kUtf8Mark) : std::string();
+  for (const auto& line : lines) bytes += (utf8 ? ToUtf8(line) : ToAnsi(line)) + "\r\n";
+  return test::WriteBytes(ApprovalList(), bytes);
 }
 
 // True when a control of `window` shows exactly `text` (hidden pages included).

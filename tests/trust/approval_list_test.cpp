@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/path_helpers.h"
+#include "platform/text.h"
 #include "tests/support/saved_file.h"
 #include "tests/trust/trust_files.h"
 
@@ -79,6 +80,52 @@ TEST_F(ApprovalList, ReadsLinesAsAnotherProgramLeftThem) {
   // Appending after a line without its end starts a new line.
   ASSERT_TRUE(AppendApprovalLine(L"next"));
   EXPECT_EQ(Read(), (Lines{L"a", L"", L"b", L"Host: 1.2.3.4 x", L"last", L"next"}));
+}
+
+TEST_F(ApprovalList, ANameTheCodePageCannotHoldTurnsTheListIntoUtf8InOneStep) {
+  if (::GetACP() != 1252) GTEST_SKIP() << "the fixtures are written for code page 1252";
+  const std::string mark = "\xEF\xBB\xBF";
+  const std::wstring path = ApprovalListPath();
+  // ANSI, byte for byte, while every line fits; a last line without its end stays a line.
+  ASSERT_TRUE(WriteBytes(path, "C:\\caf\xE9.exe\r\n-C:\\x.exe"));
+  ASSERT_TRUE(AppendApprovalLine(L"C:\\na\u00EFve.exe"));
+  EXPECT_EQ(test::ReadAllBytes(path), "C:\\caf\xE9.exe\r\n-C:\\x.exe\r\nC:\\na\xEFve.exe\r\n");
+
+  // The first line that does not fit: the whole list becomes UTF-8 with its mark, every earlier
+  // line with the same text.
+  const std::wstring russian = L"C:\\Startup\\\u041F\u0443\u0441\u043A.lnk";
+  const std::wstring japanese = L"-C:\\Startup\\\u65E5\u672C\u8A9E.lnk";
+  ASSERT_TRUE(::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_FALSE(AppendApprovalLine(russian)) << "a list that cannot be replaced stays as it is";
+  ASSERT_TRUE(::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL));
+  EXPECT_EQ(test::ReadAllBytes(path), "C:\\caf\xE9.exe\r\n-C:\\x.exe\r\nC:\\na\xEFve.exe\r\n");
+  const size_t temp_before = TempFilesInWindowsDir();
+  ASSERT_TRUE(AppendApprovalLine(russian));
+  EXPECT_EQ(test::ReadAllBytes(path), mark + "C:\\caf\xC3\xA9.exe\r\n-C:\\x.exe\r\nC:\\na\xC3\xAFve.exe\r\n" +
+                                          ToUtf8(russian) + "\r\n");
+  EXPECT_EQ(TempFilesInWindowsDir(), temp_before);
+  // Later lines follow in UTF-8, whether they fit the code page or not.
+  ASSERT_TRUE(AppendApprovalLine(japanese));
+  ASSERT_TRUE(AppendApprovalLine(L"C:\\plain.exe"));
+  EXPECT_TRUE(test::ReadAllBytes(path)->ends_with(ToUtf8(japanese) + "\r\nC:\\plain.exe\r\n"));
+  EXPECT_EQ(Read(), (Lines{L"C:\\caf\u00E9.exe", L"-C:\\x.exe", L"C:\\na\u00EFve.exe", russian,
+                           japanese, L"C:\\plain.exe"}));
+
+  // A rewrite is ANSI when every line fits, and UTF-8 with the mark when one does not; a
+  // character the code page only has a look-alike for does not fit.
+  const struct {
+    Lines lines;
+    std::string bytes;
+  } rewrites[] = {
+      {{L"C:\\caf\u00E9.exe"}, "C:\\caf\xE9.exe\r\n"},
+      {{L"C:\\caf\u00E9.exe", japanese}, mark + "C:\\caf\xC3\xA9.exe\r\n" + ToUtf8(japanese) + "\r\n"},
+      {{L"C:\\\u0100.exe"}, mark + "C:\\\xC4\x80.exe\r\n"},
+  };
+  for (const auto& r : rewrites) {
+    ASSERT_TRUE(RewriteApprovalList(r.lines));
+    EXPECT_EQ(test::ReadAllBytes(path), r.bytes);
+    EXPECT_EQ(Read(), r.lines);
+  }
 }
 
 TEST_F(ApprovalList, UnchangedListIsNotReadAgainButEveryChangeIsSeen) {
