@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/platform_services.h"
+
 namespace kelvo {
 
 enum class AlertAnswer { Approve, Deny };
@@ -69,6 +71,11 @@ class AlertPresenter {
   virtual AlertAnswer Present(const AlertRequest& request) = 0;
   virtual AlertAnswer PresentHostEntry(const HostsAlertRequest& request) = 0;
   virtual HomepageAnswer PresentHomepage(const HomepageAlertRequest& request) = 0;
+  // Tells the user that an answer could not be carried out as given: a warning message box with
+  // one OK button (test presenters record it instead).
+  virtual void Warn(std::wstring_view title, std::wstring_view text) {
+    ShowMessageBox(title, text, BoxKind::Warning);
+  }
 };
 
 }  // namespace kelvo

@@ -18,6 +18,7 @@ constexpr size_t kShortcutSkip = 199;
 constexpr size_t kShownPathLimit = 55;
 
 constexpr wchar_t kScreenSaverTitle[] = L"NEW SCREEN SAVER ALERT";
+constexpr wchar_t kMessageTitle[] = L"Torvane Pro";
 
 // The text from `start` up to `end`, zero bytes dropped, each remaining byte one character of
 // the system code page.
@@ -139,22 +140,57 @@ AlertAnswer NewProgramAlert::Show(AlertPresenter& presenter) {
   if (answered_) return answer_;
   answer_ = presenter.Present(request_);
   answered_ = true;
+  presenter_ = &presenter;
   if (answer_ == AlertAnswer::Approve) {
     cmdApprove_Click();
   } else {
     cmdDeny_Click();
   }
+  presenter_ = nullptr;
   return answer_;
+}
+
+void NewProgramAlert::Warn(const std::wstring& text) {
+  if (presenter_ != nullptr) {
+    presenter_->Warn(kMessageTitle, text);
+  } else {
+    ShowMessageBox(kMessageTitle, text, BoxKind::Warning);
+  }
+}
+
+// What the messages call the entry: the file it runs, or the service's image text.
+std::wstring NewProgramAlert::EntryTitle() const {
+  if (!request_.ServiceImagePath.empty()) return request_.ServiceImagePath;
+  return state_.CurrentItemPath.empty() ? request_.EntryName : state_.CurrentItemPath;
+}
+
+bool NewProgramAlert::Record(const std::wstring& line, bool approving) {
+  uint32_t error = 0;
+  if (AppendApprovalLine(line, &error)) return true;
+  Warn(std::wstring(L"Your decision to ") + (approving ? L"allow" : L"block") + L" \"" +
+       EntryTitle() + L"\" could not be saved, so nothing was changed" +
+       (approving ? L"" : L" and it can still start") + L".\n\nThe approval list " +
+       ApprovalListPath() + L" could not be written: " + SystemErrorText(error) +
+       L".\n\nTorvane Pro will ask about it again.");
+  return false;
+}
+
+void NewProgramAlert::NotCarriedOut(const std::wstring& reason) {
+  Warn(L"Your decision to block \"" + EntryTitle() +
+       L"\" was saved, but it could not be carried out: " + reason +
+       L". It can still start.\n\nTorvane Pro will try again at its next check.");
 }
 
 void NewProgramAlert::cmdApprove_Click() {
   if (!request_.ServiceImagePath.empty()) {
-    AppendApprovalLine(L"Service: " + request_.ServiceImagePath);
+    Record(L"Service: " + request_.ServiceImagePath, true);
   } else {
-    AppendApprovalLine(state_.CurrentItemPath);
+    Record(state_.CurrentItemPath, true);
   }
 }
 
+// Deny records first and acts after: an entry is disabled or moved only once its line is in
+// the list, so that every change the guard makes is one the list knows about and can undo.
 void NewProgramAlert::cmdDeny_Click() {
   const std::wstring user_startup = UserStartupFolder();
   const std::wstring common_startup = CommonStartupFolder();
@@ -167,32 +203,35 @@ void NewProgramAlert::cmdDeny_Click() {
   const std::wstring stored_text = registry_.ReadStoredText(location, entry);
   const std::wstring current_text = TrimLeft(stored_text);
 
+  // Disables a registry value: only the dashes change (and the screen saver's suffix); the value
+  // keeps its type, its leading blanks and whatever it holds after its first NUL.
+  const auto deny_value = [&](const std::wstring& key, const std::wstring& name,
+                              const std::wstring& stored, const std::wstring& suffix) {
+    const std::wstring text = TrimLeft(stored);
+    const std::wstring denied = DeniedForm(text);
+    if (!Record(denied, false)) return;
+    const std::wstring blanks = stored.substr(0, stored.size() - text.size());
+    if (!registry_.WriteStringKeepingType(key, name, blanks + denied + suffix)) {
+      NotCarriedOut(L"the registry value \"" + name + L"\" of " + key + L" could not be changed");
+    }
+  };
+
   if (!Contains(ToLower(request_.FilePath), tasks_folder) && !toolbar && !helper_object &&
       !current_text.empty()) {
-    const std::wstring denied = DeniedForm(current_text);
-    const bool screen_saver = EndsWith(ToLower(denied), L".scr") && request_.Title == kScreenSaverTitle;
-    // Only the dashes change: the value keeps its type, its leading blanks and whatever it
-    // holds after its first NUL.
-    const std::wstring blanks = stored_text.substr(0, stored_text.size() - current_text.size());
-    registry_.WriteStringKeepingType(location, entry,
-                                     blanks + denied + (screen_saver ? L"_kvdisabled" : L""));
-    AppendApprovalLine(denied);
+    const bool screen_saver =
+        EndsWith(ToLower(DeniedForm(current_text)), L".scr") && request_.Title == kScreenSaverTitle;
+    deny_value(location, entry, stored_text, screen_saver ? L"_kvdisabled" : L"");
     return;
   }
 
   if (entry.size() == 38 && (toolbar || helper_object)) {
     const std::wstring server = L"HKEY_CLASSES_ROOT\\CLSID\\" + entry + L"\\InprocServer32";
-    const std::wstring stored_server = registry_.ReadStoredText(server, L"");
-    const std::wstring server_text = TrimLeft(stored_server);
-    const std::wstring denied = DeniedForm(server_text);
-    registry_.WriteStringKeepingType(
-        server, L"@", stored_server.substr(0, stored_server.size() - server_text.size()) + denied);
-    AppendApprovalLine(denied);
+    deny_value(server, L"@", registry_.ReadStoredText(server, L""), L"");
     return;
   }
 
   if (!request_.ServiceImagePath.empty()) {
-    AppendApprovalLine(L"-Service: " + request_.ServiceImagePath);
+    Record(L"-Service: " + request_.ServiceImagePath, false);
     return;
   }
 
@@ -200,10 +239,19 @@ void NewProgramAlert::cmdDeny_Click() {
   const bool startup_file = ContainsFolder(lowered_entry, user_startup) ||
                             ContainsFolder(lowered_entry, common_startup);
   if (startup_file || Contains(lowered_entry, tasks_folder)) {
-    // The file leaves its folder only once its quarantine copy exists; either way the line
-    // records the decision, so the next pass tries the move again.
-    Quarantine().MoveIn(entry);
-    AppendApprovalLine(L"-" + entry);
+    if (!Record(L"-" + entry, false)) return;
+    // The folder is made at every start; it may have gone since, or something else may stand
+    // in its place.
+    CreateQuarantineFolder();
+    Quarantine quarantine;
+    if (!FolderExists(quarantine.Folder())) {
+      NotCarriedOut(L"the quarantine folder " + quarantine.Folder() + L" could not be made");
+    } else if (!quarantine.MoveIn(entry)) {
+      // The file leaves its folder only once its quarantine copy exists; the line makes the next
+      // pass try the move again.
+      NotCarriedOut(L"the file could not be moved into the quarantine folder " +
+                    quarantine.Folder());
+    }
   }
 }
 

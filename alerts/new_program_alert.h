@@ -49,16 +49,24 @@ class NewProgramAlert {
   // cmdDeny_Click). An alert answers once; later calls return the first answer and do nothing.
   AlertAnswer Show(AlertPresenter& presenter);
 
-  // The two buttons' actions, for callers that obtained the answer themselves.
+  // The two buttons' actions, for callers that obtained the answer themselves. An answer that
+  // cannot be recorded, or a Deny that cannot be carried out, is reported in a message box
+  // (through the presenter while Show runs).
   void cmdApprove_Click();
   void cmdDeny_Click();
 
  private:
   void Prepare();
+  // Appends the decision's line; when it cannot be written the user is told, and false returned.
+  bool Record(const std::wstring& line, bool approving);
+  void NotCarriedOut(const std::wstring& reason);
+  void Warn(const std::wstring& text);
+  std::wstring EntryTitle() const;
 
   GuardState& state_;
   clsRegistryAccess registry_;  // the window's own accessor; Deny reads and writes with it
   AlertRequest request_;
+  AlertPresenter* presenter_ = nullptr;  // the one answering, while Show runs
   bool answered_ = false;
   AlertAnswer answer_ = AlertAnswer::Approve;
 };

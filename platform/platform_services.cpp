@@ -41,6 +41,21 @@ bool ShowMessageBox(std::wstring_view title, std::wstring_view text, BoxKind kin
   return answer == IDOK || answer == IDYES;
 }
 
+std::wstring SystemErrorText(uint32_t code) {
+  wchar_t* buffer = nullptr;
+  const DWORD length = ::FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::wstring text = length > 0 && buffer != nullptr ? std::wstring(buffer, length) : std::wstring();
+  if (buffer != nullptr) ::LocalFree(buffer);
+  for (wchar_t& c : text) {
+    if (c == L'\r' || c == L'\n') c = L' ';
+  }
+  text = Trim(text);
+  while (!text.empty() && (text.back() == L'.' || text.back() == L' ')) text.pop_back();
+  return text.empty() ? L"error " + std::to_wstring(code) : text;
+}
+
 void YieldToWindows() {
   MSG message;
   while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -122,6 +137,11 @@ bool CopyFileReplacing(const std::wstring& from, const std::wstring& to) {
     }
   }
   return ::GetFileAttributesW(to.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool FolderExists(const std::wstring& path) {
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 void MkDirSafe(const std::wstring& path) { ::CreateDirectoryW(path.c_str(), nullptr); }

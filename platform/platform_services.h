@@ -16,6 +16,10 @@ enum class BoxKind { Information, Warning, Question };
 // or Yes was pressed.
 bool ShowMessageBox(std::wstring_view title, std::wstring_view text, BoxKind kind);
 
+// The system's own description of an error code (as GetLastError gives it), in one line without
+// a final period; "error N" when the system has none.
+std::wstring SystemErrorText(uint32_t code);
+
 // Processes every pending window message of this thread, then returns.
 void YieldToWindows();
 
@@ -37,6 +41,8 @@ bool OrdinaryFileExists(const std::wstring& path);
 int64_t FileLength(const std::wstring& path);
 // Copies a file, replacing the target (also a read-only or hidden one); true when the copy exists.
 bool CopyFileReplacing(const std::wstring& from, const std::wstring& to);
+// True when `path` names an existing folder (not a file).
+bool FolderExists(const std::wstring& path);
 // Creates one directory; every error (exists, no parent, no access) is ignored.
 void MkDirSafe(const std::wstring& path);
 // Up to `max_bytes` bytes from the start of a file (fewer for a shorter file, none on failure).

@@ -169,6 +169,13 @@ bool ReadAt(HANDLE file, int64_t offset, void* buffer, DWORD size) {
 }  // namespace
 
 bool AppendTextLine(const std::wstring& path, std::wstring_view line, uint32_t* error) {
+  // Windows opens no read-only file for writing; not every implementation enforces that for
+  // every user, so it is checked here first.
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+    ::SetLastError(ERROR_ACCESS_DENIED);
+    return Fail(error);
+  }
   std::string existing;
   bool line_break = false;
   {

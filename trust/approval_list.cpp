@@ -42,12 +42,13 @@ std::wstring ApprovalListPath() { return GetWindowsDir() + L"\\wlist.dat"; }
 
 bool ApprovalListPresent() { return OrdinaryFileExists(ApprovalListPath()); }
 
-bool AppendApprovalLine(std::wstring_view line) {
+bool AppendApprovalLine(std::wstring_view line, uint32_t* error) {
   try {
-    const bool written = AppendTextLine(ApprovalListPath(), line);
+    const bool written = AppendTextLine(ApprovalListPath(), line, error);
     ForgetCache();
     return written;
   } catch (...) {
+    if (error) *error = 8;  // ERROR_NOT_ENOUGH_MEMORY: the only failure that throws here
     return false;
   }
 }

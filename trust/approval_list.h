@@ -4,6 +4,7 @@
 // every line fits it; the first decision whose text does not fit turns it into UTF-8 with a
 // byte-order mark (platform/text_file.h), so every name is kept exactly.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,8 +18,9 @@ std::wstring ApprovalListPath();
 // marked hidden or system is not found).
 bool ApprovalListPresent();
 
-// Appends one line (creating the file when missing). False when the line could not be written.
-bool AppendApprovalLine(std::wstring_view line);
+// Appends one line (creating the file when missing). False when the line could not be written;
+// `error`, when given, then receives the system's error code.
+bool AppendApprovalLine(std::wstring_view line, uint32_t* error = nullptr);
 
 // Every line of the list as it is now, in file order (empty when the file is missing).
 // Unchanged files are not read again: the parsed lines are kept while the file's size,

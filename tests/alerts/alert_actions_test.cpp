@@ -6,11 +6,13 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "alert_test_files.h"
 #include "alerts/new_program_alert.h"
 #include "alerts/quarantine.h"
 #include "platform/path_helpers.h"
+#include "platform/platform_services.h"
 #include "platform/text.h"
 #include "tests/support/registry_sandbox.h"
 #include "tests/support/saved_file.h"
@@ -65,14 +67,18 @@ class AlertActions : public ::testing::Test {
   static std::string List() { return test::ReadAllBytes(ApprovalListPath()).value_or(""); }
   static std::string Line(std::wstring_view text) { return ToAnsi(text) + "\r\n"; }
 
-  // Loads the alert for `command`, completes it as a scanner would, and answers it.
-  void Answer(const std::wstring& command, AlertAnswer answer, const Fill& fill) {
+  // Loads the alert for `command`, completes it as a scanner would, and answers it. Returns the
+  // warnings the answer gave; unless `warned`, there must be none.
+  std::vector<std::wstring> Answer(const std::wstring& command, AlertAnswer answer,
+                                   const Fill& fill, bool warned = false) {
     state_.CurrentItemPath = command;
     NewProgramAlert alert(state_);
     fill(alert);
     test::ScriptedAlertPresenter presenter{answer};
     EXPECT_EQ(alert.Show(presenter), answer);
     EXPECT_EQ(presenter.Seen().size(), 1u);
+    if (!warned) EXPECT_EQ(presenter.Warnings(), std::vector<std::wstring>{});
+    return presenter.Warnings();
   }
 
   test::SavedFile keep_list_{ApprovalListPath()};
@@ -234,12 +240,121 @@ TEST_F(AlertDenyOfFiles, AFailedCopyLeavesTheFileInItsFolder) {
   // A folder of that name in quarantine makes the copy fail.
   ScratchFolder in_the_way(QuarantineFolderPath() + L"kelvo-test-blocked.lnk");
 
-  Answer(path, AlertAnswer::Deny, FolderFile(path, PathDisplay::StartupFolder));
+  const auto warnings =
+      Answer(path, AlertAnswer::Deny, FolderFile(path, PathDisplay::StartupFolder), true);
 
   EXPECT_EQ(test::ReadAllBytes(path).value_or(""), "shortcut");
   EXPECT_EQ(Quarantine().Find(path), L"");
   EXPECT_EQ(List(), Line(L"-" + path));
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_TRUE(Contains(warnings[0], L"was saved, but it could not be carried out: the file could "
+                                    L"not be moved into the quarantine folder " +
+                                        QuarantineFolderPath()))
+      << ToUtf8(warnings[0]);
   RemovePath(path);
+}
+
+TEST_F(AlertDenyOfFiles, AnAnswerThatCannotBeSavedChangesNothingAndSaysSo) {
+  const std::wstring startup =
+      GetRegString(HKEY_CURRENT_USER, kShellFolders, L"Startup").value_or(L"");
+  ScratchFolder user(startup);
+  const std::wstring link = user.File(L"kelvo-test-unsaved.lnk");
+  const std::wstring job = tasks_.File(L"kelvo-test-unsaved.job");
+  ScratchRegistryKey clsid(HKEY_CLASSES_ROOT, std::wstring(L"CLSID\\") + kGuid);
+  const std::wstring server_key = clsid.Subkey() + L"\\InprocServer32";
+  const std::wstring helpers = L"HKEY_CURRENT_USER\\Software\\Kelvo Tests\\Browser Helper Objects";
+  const Fill service = [&](NewProgramAlert& a) {
+    a.Request().EntryName = L"kvsvc";
+    a.Request().ServiceImagePath = L"%SystemRoot%\\kvsvc.exe";
+    a.ShowFilePath(PathDisplay::Whole);
+  };
+  const struct {
+    const char* what;
+    std::wstring command;
+    AlertAnswer answer;
+    Fill fill;
+    const wchar_t* decision;  // "allow" or "block"
+  } cases[] = {
+      {"Run value, Approve", L"C:\\Tools\\tool.exe /min", AlertAnswer::Approve,
+       RegistryValue(key_.Path(), L"Entry"), L"allow"},
+      {"Run value, Deny", L"C:\\Tools\\tool.exe /min", AlertAnswer::Deny,
+       RegistryValue(key_.Path(), L"Entry"), L"block"},
+      {"screen saver, Deny", L"C:\\Tools\\tool.exe /min", AlertAnswer::Deny,
+       RegistryValue(key_.Path(), L"Entry", L"NEW SCREEN SAVER ALERT"), L"block"},
+      {"helper object, Deny", L"C:\\Tools\\helper.dll", AlertAnswer::Deny,
+       RegistryValue(helpers, kGuid), L"block"},
+      {"service, Approve", L"C:\\Windows\\kvsvc.exe", AlertAnswer::Approve, service, L"allow"},
+      {"service, Deny", L"C:\\Windows\\kvsvc.exe", AlertAnswer::Deny, service, L"block"},
+      {"Startup file, Deny", link, AlertAnswer::Deny, FolderFile(link, PathDisplay::StartupFolder),
+       L"block"},
+      {"task, Deny", job, AlertAnswer::Deny, FolderFile(job, PathDisplay::Cut55), L"block"},
+  };
+  // A list another program has made read-only.
+  const std::string list = "C:\\keep.exe\r\n";
+  ASSERT_TRUE(test::WriteBytes(ApprovalListPath(), list));
+  ASSERT_TRUE(::SetFileAttributesW(ApprovalListPath().c_str(), FILE_ATTRIBUTE_READONLY));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(PutRegString(key_.Root(), key_.Subkey(), L"Entry", L"C:\\Tools\\tool.exe /min"));
+    ASSERT_TRUE(PutRegString(HKEY_CLASSES_ROOT, server_key, L"", L"C:\\Tools\\helper.dll"));
+    ASSERT_TRUE(test::WriteBytes(link, "shortcut"));
+    ASSERT_TRUE(test::WriteBytes(job, "task"));
+
+    const auto warnings = Answer(c.command, c.answer, c.fill, true);
+
+    EXPECT_EQ(List(), list);
+    EXPECT_EQ(GetRegString(key_.Root(), key_.Subkey(), L"Entry"), L"C:\\Tools\\tool.exe /min");
+    EXPECT_EQ(GetRegString(HKEY_CLASSES_ROOT, server_key, L""), L"C:\\Tools\\helper.dll");
+    EXPECT_EQ(test::ReadAllBytes(link).value_or(""), "shortcut");
+    EXPECT_EQ(test::ReadAllBytes(job).value_or(""), "task");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_TRUE(StartsWith(warnings[0], std::wstring(L"Torvane Pro: Your decision to ") +
+                                            c.decision + L" \""))
+        << ToUtf8(warnings[0]);
+    EXPECT_TRUE(Contains(warnings[0], L"could not be saved, so nothing was changed"));
+    EXPECT_TRUE(Contains(warnings[0], L"The approval list " + ApprovalListPath() +
+                                          L" could not be written: " + SystemErrorText(5)))
+        << ToUtf8(warnings[0]);
+  }
+  ::SetFileAttributesW(ApprovalListPath().c_str(), FILE_ATTRIBUTE_NORMAL);
+  RemovePath(link);
+  RemovePath(job);
+}
+
+TEST_F(AlertDenyOfFiles, ADenyThatCannotBeCarriedOutIsSavedAndSaysSo) {
+  const std::wstring startup =
+      GetRegString(HKEY_CURRENT_USER, kShellFolders, L"Startup").value_or(L"");
+  ScratchFolder user(startup);
+  const std::wstring link = user.File(L"kelvo-test-stuck.lnk");
+  ASSERT_TRUE(test::WriteBytes(link, "shortcut"));
+  // A value that holds no text is not made into one.
+  const BYTE bytes[] = {'C', 0, ':', 0, '\\', 0, 'b', 0};
+  ASSERT_TRUE(test::PutRegValue(key_.Root(), key_.Subkey(), L"Binary", REG_BINARY, bytes, 8));
+
+  auto warnings = Answer(L"C:\\b", AlertAnswer::Deny, RegistryValue(key_.Path(), L"Binary"), true);
+  EXPECT_EQ(List(), Line(L"-C:\\b"));
+  EXPECT_EQ(test::GetRegValue(key_.Root(), key_.Subkey(), L"Binary")->type,
+            static_cast<DWORD>(REG_BINARY));
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_TRUE(Contains(warnings[0], L"was saved, but it could not be carried out: the registry "
+                                    L"value \"Binary\" of " + key_.Path() + L" could not be changed"))
+      << ToUtf8(warnings[0]);
+
+  // A plain file stands where the quarantine folder should be.
+  RemovePath(ApprovalListPath());
+  {
+    test::FileInPlaceOfFolder in_the_way(QuarantineFolder());
+    ASSERT_TRUE(in_the_way.Ready());
+    warnings = Answer(link, AlertAnswer::Deny, FolderFile(link, PathDisplay::StartupFolder), true);
+  }
+
+  EXPECT_EQ(test::ReadAllBytes(link).value_or(""), "shortcut");
+  EXPECT_EQ(List(), Line(L"-" + link)) << "the decision is kept: the next pass tries again";
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_TRUE(Contains(warnings[0], L"was saved, but it could not be carried out: the quarantine "
+                                    L"folder " + QuarantineFolderPath() + L" could not be made"))
+      << ToUtf8(warnings[0]);
+  RemovePath(link);
 }
 
 TEST_F(AlertActions, DenyOfAnEntryOfNoKnownKindChangesAndRecordsNothing) {

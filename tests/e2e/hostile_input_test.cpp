@@ -158,5 +158,59 @@ TEST_F(HostileFolders, NamesOutsideTheCodePageAreDecidedOnceAndComeBackUnderThei
   EXPECT_FALSE(test::PathIsFile(ApprovalList()));
 }
 
+TEST_F(HostileFolders, ADecisionThatCannotBeSavedChangesNothingAndSaysSo) {
+  const std::wstring link = user_.File(L"Kelvo E2E Unsaved.lnk");
+  ASSERT_TRUE(test::WriteBytes(link, "shortcut"));
+  SetRun(L"Kelvo E2E Unsaved", Stored(REG_SZ, std::wstring(L"C:\\Tools\\unsaved.exe /q") + L'\0'));
+  const std::string list = "C:\\Elsewhere\\other.exe\r\n";
+  ASSERT_TRUE(test::WriteBytes(ApprovalList(), list));
+  ASSERT_TRUE(::SetFileAttributesW(ApprovalList().c_str(), FILE_ATTRIBUTE_READONLY));
+
+  for (const bool approve : {true, false}) {
+    SCOPED_TRACE(approve ? "Approve" : "Deny");
+    std::vector<std::wstring> warnings;
+    const auto seen = RunAnswering(
+        L"/shell", approve ? std::set<std::wstring>{} : std::set<std::wstring>{link, L"Kelvo E2E Unsaved"},
+        false, &warnings);
+    EXPECT_TRUE(Saw(seen, link));
+    EXPECT_TRUE(Saw(seen, L"Kelvo E2E Unsaved"));
+    EXPECT_EQ(warnings.size(), 2u);
+    for (const auto& text : warnings) {
+      EXPECT_TRUE(Contains(text, approve ? L"Your decision to allow" : L"Your decision to block"))
+          << ToUtf8(text);
+      EXPECT_TRUE(Contains(text, L"could not be saved, so nothing was changed")) << ToUtf8(text);
+      EXPECT_TRUE(Contains(text, ApprovalList())) << ToUtf8(text);
+    }
+    EXPECT_EQ(test::ReadAllBytes(ApprovalList()), list);
+    EXPECT_EQ(Bytes(link), "shortcut");
+    EXPECT_EQ(Run(L"Kelvo E2E Unsaved"), Stored(REG_SZ, std::wstring(L"C:\\Tools\\unsaved.exe /q") + L'\0'));
+  }
+  ::SetFileAttributesW(ApprovalList().c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST_F(HostileFolders, ADenyThatCannotBeCarriedOutIsKeptAndSaysSo) {
+  const std::wstring link = user_.File(L"Kelvo E2E Stuck.lnk");
+  ASSERT_TRUE(test::WriteBytes(link, "shortcut"));
+  // A plain file stands where the quarantine folder should be.
+  test::FileInPlaceOfFolder in_the_way(QuarantineFolderPath());
+  ASSERT_TRUE(in_the_way.Ready());
+
+  std::vector<std::wstring> warnings;
+  const auto seen = RunAnswering(L"/shell", {link}, false, &warnings);
+  EXPECT_TRUE(Saw(seen, link));
+  EXPECT_EQ(Bytes(link), "shortcut") << "the file stays where it is";
+  EXPECT_EQ(ApprovalLines(), std::vector<std::wstring>{L"-" + link});
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_TRUE(Contains(warnings[0], L"was saved, but it could not be carried out: the quarantine "
+                                    L"folder " + QuarantineFolderPath() + L" could not be made"))
+      << ToUtf8(warnings[0]);
+
+  // With the folder back, the next pass carries the decision out without a question.
+  in_the_way.Restore();
+  EXPECT_TRUE(RunAnswering(L"/shell").empty());
+  EXPECT_FALSE(test::PathIsFile(link));
+  EXPECT_EQ(Quarantined(link), "shortcut");
+}
+
 }  // namespace
 }  // namespace kelvo

@@ -133,10 +133,13 @@ class KelvoEndToEnd : public ::testing::Test {
 
   // Runs Kelvo.exe with `arguments` to its end and answers every new-program alert it shows:
   // Deny for the entries in `deny`, Approve for any other. Returns the alerts' EntryName texts
-  // in order. `uninstall` answers the uninstall question with Yes first.
+  // in order. `uninstall` answers the uninstall question with Yes first. Warning boxes titled
+  // "Torvane Pro" are confirmed with OK and their texts go to `warnings`; without `warnings`,
+  // any such box fails the test.
   static std::vector<std::wstring> RunAnswering(const std::wstring& arguments,
                                                 const std::set<std::wstring>& deny = {},
-                                                bool uninstall = false) {
+                                                bool uninstall = false,
+                                                std::vector<std::wstring>* warnings = nullptr) {
     std::vector<std::wstring> seen;
     test::ChildProcess kelvo(test::KelvoCommand(arguments));
     EXPECT_TRUE(kelvo.Started());
@@ -148,6 +151,20 @@ class KelvoEndToEnd : public ::testing::Test {
       if (::GetTickCount64() > deadline) {
         ADD_FAILURE() << "Kelvo.exe " << arguments << " did not end";
         break;
+      }
+      if (const HWND box = ui::FindMessageBox(L"Torvane Pro", 0)) {
+        std::wstring text;
+        for (const ui::ControlInfo& control : ui::ListControls(box)) {
+          if (control.class_name == L"Static" && !control.text.empty()) text += control.text;
+        }
+        if (warnings != nullptr) {
+          warnings->push_back(text);
+        } else {
+          ADD_FAILURE() << "unexpected message: " << ToUtf8(text);
+        }
+        EXPECT_TRUE(ui::PressButton(box, L"OK"));
+        EXPECT_TRUE(test::WaitUntil([&] { return !::IsWindow(box) || !::IsWindowVisible(box); }));
+        continue;
       }
       const HWND alert = ui::FindWindowShowing(L"NEW PROGRAM ALERT", 200);
       if (alert == nullptr) continue;

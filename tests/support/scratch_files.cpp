@@ -81,4 +81,20 @@ ScratchFile::~ScratchFile() {
   ::DeleteFileW(path_.c_str());
 }
 
+FileInPlaceOfFolder::FileInPlaceOfFolder(std::wstring folder)
+    : folder_(std::move(folder)), aside_(folder_ + L".kelvo-test-aside") {
+  if (!folder_.empty() && folder_.back() == L'\\') folder_.pop_back();
+  aside_ = folder_ + L".kelvo-test-aside";
+  moved_ = ::MoveFileW(folder_.c_str(), aside_.c_str()) != FALSE;
+  ready_ = moved_ && WriteBytes(folder_, "not a folder");
+}
+
+void FileInPlaceOfFolder::Restore() {
+  if (!moved_) return;
+  ::SetFileAttributesW(folder_.c_str(), FILE_ATTRIBUTE_NORMAL);
+  ::DeleteFileW(folder_.c_str());
+  ::MoveFileW(aside_.c_str(), folder_.c_str());
+  moved_ = false;
+}
+
 }  // namespace kelvo::test

@@ -53,4 +53,23 @@ class ScratchFile {
   std::wstring path_;
 };
 
+// A plain file put in place of a folder for the test: the folder is moved aside (with everything
+// in it) and comes back at the end, or earlier through Restore.
+class FileInPlaceOfFolder {
+ public:
+  explicit FileInPlaceOfFolder(std::wstring folder);
+  ~FileInPlaceOfFolder() { Restore(); }
+  FileInPlaceOfFolder(const FileInPlaceOfFolder&) = delete;
+  FileInPlaceOfFolder& operator=(const FileInPlaceOfFolder&) = delete;
+
+  bool Ready() const { return ready_; }
+  void Restore();
+
+ private:
+  std::wstring folder_;
+  std::wstring aside_;
+  bool moved_ = false;
+  bool ready_ = false;
+};
+
 }  // namespace kelvo::test

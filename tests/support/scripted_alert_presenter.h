@@ -4,6 +4,8 @@
 
 #include <deque>
 #include <initializer_list>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "alerts/alert_presenter.h"
@@ -30,6 +32,11 @@ class ScriptedAlertPresenter : public AlertPresenter {
   AlertAnswer PresentHostEntry(const HostsAlertRequest& request) override;
   HomepageAnswer PresentHomepage(const HomepageAlertRequest& request) override;
 
+  // Records a warning instead of showing it.
+  void Warn(std::wstring_view title, std::wstring_view text) override {
+    warnings_.emplace_back(std::wstring(title) + L": " + std::wstring(text));
+  }
+
   const std::vector<AlertRequest>& Seen() const { return seen_; }
   const std::vector<HostsAlertRequest>& SeenHostEntries() const { return seen_hosts_; }
   const std::vector<HomepageAlertRequest>& SeenHomepage() const { return seen_homepage_; }
@@ -37,6 +44,8 @@ class ScriptedAlertPresenter : public AlertPresenter {
   size_t Unanswered() const {
     return answers_.size() + host_answers_.size() + homepage_answers_.size();
   }
+  // Every warning shown, as its title, ": " and its text.
+  const std::vector<std::wstring>& Warnings() const { return warnings_; }
 
  private:
   std::deque<AlertAnswer> answers_;
@@ -46,6 +55,7 @@ class ScriptedAlertPresenter : public AlertPresenter {
   std::vector<HostsAlertRequest> seen_hosts_;
   std::vector<HomepageAlertRequest> seen_homepage_;
   std::vector<AlertKind> order_;
+  std::vector<std::wstring> warnings_;
 };
 
 }  // namespace kelvo::test
