@@ -167,10 +167,14 @@ std::wstring NewProgramAlert::EntryTitle() const {
 bool NewProgramAlert::Record(const std::wstring& line, bool approving) {
   uint32_t error = 0;
   if (AppendApprovalLine(line, &error)) return true;
+  // A text with a line break or another control character cannot be one line of the list.
+  const std::wstring reason = HoldsControlCharacter(line)
+                                  ? L"its text holds a line break or another control character"
+                                  : SystemErrorText(error);
   Warn(std::wstring(L"Your decision to ") + (approving ? L"allow" : L"block") + L" \"" +
        EntryTitle() + L"\" could not be saved, so nothing was changed" +
        (approving ? L"" : L" and it can still start") + L".\n\nThe approval list " +
-       ApprovalListPath() + L" could not be written: " + SystemErrorText(error) +
+       ApprovalListPath() + L" could not be written: " + reason +
        L".\n\nTorvane Pro will ask about it again.");
   return false;
 }

@@ -64,6 +64,13 @@ std::wstring ReplaceAllNoCase(std::wstring_view text, std::wstring_view from,
   return out;
 }
 
+bool HoldsControlCharacter(std::wstring_view text) {
+  for (const wchar_t c : text) {
+    if ((c < 0x20 && c != L'\t') || (c >= 0x7F && c <= 0x9F)) return true;
+  }
+  return false;
+}
+
 std::wstring CutAtNul(std::wstring_view text) {
   return std::wstring(text.substr(0, text.find(L'\0')));
 }

@@ -32,6 +32,10 @@ std::wstring ReplaceAll(std::wstring_view text, std::wstring_view from, std::wst
 std::wstring ReplaceAllNoCase(std::wstring_view text, std::wstring_view from,
                               std::wstring_view to);
 
+// True when the text holds a control character other than the tab (NUL, CR, LF and the rest of
+// U+0000 to U+001F, U+007F to U+009F).
+bool HoldsControlCharacter(std::wstring_view text);
+
 // The text up to its first NUL character.
 std::wstring CutAtNul(std::wstring_view text);
 

@@ -60,12 +60,18 @@ std::wstring Decode(std::string_view bytes, bool utf8) {
 
 std::string Encode(std::wstring_view text, bool utf8) { return utf8 ? ToUtf8(text) : ToAnsi(text); }
 
-std::vector<std::wstring> SplitLines(const std::string& bytes) {
+std::vector<std::wstring> SplitLines(std::string_view bytes) {
   const bool utf8 = bytes.starts_with(kUtf8Mark);
+  if (utf8) bytes.remove_prefix(kUtf8Mark.size());
   std::vector<std::wstring> lines;
-  for (const std::string& line : SplitByteLines(utf8 ? bytes.substr(kUtf8Mark.size()) : bytes)) {
-    lines.push_back(Decode(line, utf8));
+  // A line ends at CR LF, or at a lone LF as tools of other systems write it; a lone CR is a
+  // character of its line.
+  size_t start = 0;
+  for (size_t end; (end = bytes.find('\n', start)) != std::string_view::npos; start = end + 1) {
+    const size_t length = end > start && bytes[end - 1] == '\r' ? end - 1 - start : end - start;
+    lines.push_back(Decode(bytes.substr(start, length), utf8));
   }
+  if (start < bytes.size()) lines.push_back(Decode(bytes.substr(start), utf8));
   return lines;
 }
 
@@ -169,6 +175,10 @@ bool ReadAt(HANDLE file, int64_t offset, void* buffer, DWORD size) {
 }  // namespace
 
 bool AppendTextLine(const std::wstring& path, std::wstring_view line, uint32_t* error) {
+  if (HoldsControlCharacter(line)) {
+    ::SetLastError(ERROR_INVALID_DATA);
+    return Fail(error);
+  }
   // Windows opens no read-only file for writing; not every implementation enforces that for
   // every user, so it is checked here first.
   const DWORD attributes = ::GetFileAttributesW(path.c_str());
@@ -223,6 +233,12 @@ bool AppendTextLine(const std::wstring& path, std::wstring_view line, uint32_t* 
 
 bool ReplaceTextFile(const std::wstring& path, const std::vector<std::wstring>& lines,
                      uint32_t* error) {
+  for (const auto& line : lines) {
+    if (HoldsControlCharacter(line)) {
+      ::SetLastError(ERROR_INVALID_DATA);
+      return Fail(error);
+    }
+  }
   bool utf8 = false;
   for (const auto& line : lines) utf8 = utf8 || !FitsAnsi(line);
   std::string bytes = utf8 ? std::string(kUtf8Mark) : std::string();

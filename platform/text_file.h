@@ -27,28 +27,31 @@ struct FileStamp {
 // The stamp of an existing file; nothing when it is missing or cannot be opened.
 std::optional<FileStamp> GetFileStamp(const std::wstring& path);
 
-// Every line of the file in order, decoded as its mark says: a line ends at CR LF (a lone LF or
-// CR also ends one), and a last line without an end still counts. Nothing when the file cannot be opened or read.
+// Every line of the file in order, decoded as its mark says: a line ends at CR LF (a lone LF
+// also ends one; a lone CR is part of its line), and a last line without an end still counts. Nothing when the file cannot be opened or read.
 // `stamp`, when given, receives the file's stamp taken before its contents were read.
 std::optional<std::vector<std::wstring>> ReadTextLines(const std::wstring& path,
                                                        FileStamp* stamp = nullptr);
 
 // Appends `line` and CR LF, creating a missing file, in the file's encoding. When the file's
 // last line lacks its end, CR LF is written first so that the new line stands on its own. A line
-// that an ANSI file cannot hold turns the file into UTF-8 first (see above). False when nothing
-// was written; `error`, when given, then receives the system's error code.
+// that an ANSI file cannot hold turns the file into UTF-8 first (see above). A line that holds a
+// control character other than the tab is not written: it would not read back as itself. False
+// when nothing was written; `error`, when given, then receives the system's error code.
 bool AppendTextLine(const std::wstring& path, std::wstring_view line, uint32_t* error = nullptr);
 
 // Replaces the whole file with `lines`, each followed by CR LF (ANSI when every line fits, else
-// UTF-8 with the mark): the text is written completely to a temporary file in the same folder,
+// UTF-8 with the mark; nothing when a line holds a control character other than the tab): the
+// text is written completely to a temporary file in the same folder,
 // flushed, and then moved over the file in one step. A read-only file is not replaced. On any
 // failure the old file stays as it was, the temporary file is removed and false is returned
 // (`error`, when given, receives the system's error code).
 bool ReplaceTextFile(const std::wstring& path, const std::vector<std::wstring>& lines,
                      uint32_t* error = nullptr);
 
-// Every line of the file as its bytes, split as ReadTextLines splits them: for files whose
-// untouched lines must keep their bytes exactly. Nothing when the file cannot be opened or read.
+// Every line of the file as its bytes, a line ending at CR LF, a lone LF or a lone CR (unlike
+// ReadTextLines, for which a lone CR is part of its line): for files whose untouched lines must
+// keep their bytes exactly (the hosts file). Nothing when the file cannot be opened or read.
 std::optional<std::vector<std::string>> ReadByteLines(const std::wstring& path);
 
 // Writes `bytes` as the whole file (created or emptied first, normal attributes) and flushes it

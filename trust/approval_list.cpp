@@ -65,6 +65,12 @@ std::shared_ptr<const std::vector<std::wstring>> ReadApprovalLines() {
     FileStamp read_stamp;
     auto lines = ReadTextLines(path, &read_stamp);
     if (!lines) return EmptyList();  // unreadable now; the next check tries again
+    // A line holding a NUL, a lone CR or another control character was not written by a
+    // decision (the writers refuse such lines): damage by another program, which must neither
+    // approve nor block anything. It reads as a blank line, which carries no meaning.
+    for (std::wstring& line : *lines) {
+      if (HoldsControlCharacter(line)) line.clear();
+    }
     g_cache.path = path;
     g_cache.stamp = read_stamp;
     g_cache.own_changes = g_own_changes;

@@ -22,7 +22,8 @@ bool ApprovalListPresent();
 // `error`, when given, then receives the system's error code.
 bool AppendApprovalLine(std::wstring_view line, uint32_t* error = nullptr);
 
-// Every line of the list as it is now, in file order (empty when the file is missing).
+// Every line of the list as it is now, in file order (empty when the file is missing). A line
+// that holds a control character other than the tab (a NUL, a lone CR ...) reads as blank.
 // Unchanged files are not read again: the parsed lines are kept while the file's size,
 // last-write time and identity (a file put in its place is another file) and the count of our
 // own appends stay the same. The list is shared and never changes under its holder.

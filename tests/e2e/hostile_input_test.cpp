@@ -89,6 +89,39 @@ TEST_F(HostileInput, AMegabyteRunValueIsAskedAboutOnceAndThenSettled) {
   EXPECT_TRUE(Run(L"Kelvo E2E Huge") == Stored(REG_SZ, L"-" + command + L'\0'));
 }
 
+TEST_F(HostileInput, StrayLineEndsInTheListApproveNothing) {
+  SetRun(L"Kelvo E2E Updater", Stored(REG_SZ, std::wstring(L"C:\\Tools\\upd.exe /min") + L'\0'));
+  const std::string damaged = "ZZZZZZZZ\rupd\rZZZZZZZZ\r\nabc\0x\r\n"s;
+  ASSERT_TRUE(test::WriteBytes(ApprovalList(), damaged));
+
+  EXPECT_EQ(RunAnswering(L"/shell", {L"Kelvo E2E Updater"}),
+            std::vector<std::wstring>{L"Kelvo E2E Updater"});
+  EXPECT_EQ(Run(L"Kelvo E2E Updater"),
+            Stored(REG_SZ, std::wstring(L"-C:\\Tools\\upd.exe /min") + L'\0'));
+  EXPECT_EQ(test::ReadAllBytes(ApprovalList()), damaged + "-C:\\Tools\\upd.exe /min\r\n");
+  EXPECT_TRUE(RunAnswering(L"/shell").empty());
+}
+
+TEST_F(HostileInput, AValueWithALineBreakCannotSlipALineIntoTheList) {
+  // Recorded as it stands, the value would add the line "upd", which approves every command
+  // that contains it.
+  const std::wstring value = L"C:\\Tools\\evil.exe\r\nupd";
+  SetRun(L"Kelvo E2E Break", Stored(REG_SZ, value + L'\0'));
+  SetRun(L"Kelvo E2E Other", Stored(REG_SZ, std::wstring(L"C:\\Tools\\upd.exe") + L'\0'));
+  ASSERT_TRUE(test::WriteBytes(ApprovalList(), "C:\\Elsewhere\\x.exe\r\n"));
+
+  std::vector<std::wstring> warnings;
+  const auto seen =
+      RunAnswering(L"/shell", {L"Kelvo E2E Break", L"Kelvo E2E Other"}, false, &warnings);
+  EXPECT_EQ(seen, (std::vector<std::wstring>{L"Kelvo E2E Break", L"Kelvo E2E Other"}));
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_TRUE(Contains(warnings[0], L"its text holds a line break or another control character"))
+      << ToUtf8(warnings[0]);
+  EXPECT_EQ(Run(L"Kelvo E2E Break"), Stored(REG_SZ, value + L'\0')) << "nothing changed";
+  EXPECT_EQ(ApprovalLines(),
+            (std::vector<std::wstring>{L"C:\\Elsewhere\\x.exe", L"-C:\\Tools\\upd.exe"}));
+}
+
 // The Startup folders and the quarantine folder are put back after each test as well.
 class HostileFolders : public HostileInput {
  protected:

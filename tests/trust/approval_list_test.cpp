@@ -18,6 +18,7 @@ namespace {
 using test::RemovePath;
 using test::WriteBytes;
 using Lines = std::vector<std::wstring>;
+using namespace std::string_literals;
 
 // Every test starts without a list and leaves the prefix's own list (if any) as it was.
 class ApprovalList : public ::testing::Test {
@@ -71,6 +72,39 @@ TEST_F(ApprovalList, AppendWritesAnsiLinesWithCrLfInDecisionOrder) {
             "C:\\Tools\\upd.exe\r\n-C:\\Tools\\caf\xE9.exe /min\r\nC:\\Tools\\upd.exe\r\n");
   EXPECT_EQ(Read(), (Lines{L"C:\\Tools\\upd.exe", L"-C:\\Tools\\caf\u00E9.exe /min",
                            L"C:\\Tools\\upd.exe"}));
+}
+
+TEST_F(ApprovalList, StrayLineEndsAndControlCharactersNeverMakeADecision) {
+  const struct {
+    std::string bytes;
+    Lines lines;
+  } cases[] = {
+      // A lone CR is part of its line, and a line holding one decides nothing.
+      {"ZZZZZZZZ\rupd\rZZZZZZZZ\r\n", {L""}},
+      {"C:\\a.exe\r\nx\r\r\n\rx\r\nC:\\b.exe\r\n", {L"C:\\a.exe", L"", L"", L"C:\\b.exe"}},
+      // A lone LF still ends a line, as tools of other systems write it.
+      {"C:\\a.exe\nC:\\b.exe\n", {L"C:\\a.exe", L"C:\\b.exe"}},
+      // NUL and the other control characters void their line; a tab does not.
+      {"x\0y\r\n\x01x\r\nx\x7F\r\n\x81x\r\nC:\\a b\tc.exe\r\n"s,
+       {L"", L"", L"", L"", L"C:\\a b\tc.exe"}},
+      // Damage at the end: a last line with a lone CR.
+      {"C:\\a.exe\r\nupd\r", {L"C:\\a.exe", L""}},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(WriteBytes(ApprovalListPath(), c.bytes));
+    EXPECT_EQ(Read(), c.lines) << testing::PrintToString(c.bytes);
+  }
+  // A line appended after damage stands on its own line.
+  ASSERT_TRUE(AppendApprovalLine(L"C:\\next.exe"));
+  EXPECT_EQ(Read(), (Lines{L"C:\\a.exe", L"", L"C:\\next.exe"}));
+  // A decision whose text would not read back as one line is not written.
+  for (const wchar_t* text : {L"-C:\\x.exe\r\nupd", L"-C:\\x.exe\nupd", L"C:\\x\rupd"}) {
+    uint32_t error = 0;
+    EXPECT_FALSE(AppendApprovalLine(text, &error));
+    EXPECT_EQ(error, static_cast<uint32_t>(ERROR_INVALID_DATA));
+    EXPECT_FALSE(RewriteApprovalList({L"C:\\a.exe", text}));
+  }
+  EXPECT_EQ(Read(), (Lines{L"C:\\a.exe", L"", L"C:\\next.exe"}));
 }
 
 TEST_F(ApprovalList, ReadsLinesAsAnotherProgramLeftThem) {
