@@ -106,6 +106,16 @@ std::wstring ValueName(std::wstring_view name) {
   return name == L"@" ? std::wstring() : std::wstring(name);
 }
 
+// Opens the key for a write; while CreateKeyIfDoesntExists is set, a missing key (and the keys
+// above it) is created first.
+UniqueHkey OpenForWriting(clsRegistryAccess& registry, std::wstring_view path, REGSAM access) {
+  if (!registry.KeyExists(path)) {
+    if (!registry.CreateKeyIfDoesntExists) return UniqueHkey();
+    registry.CreateKey(path);
+  }
+  return OpenKey(path, access);
+}
+
 bool IsStringType(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
 
 }  // namespace
@@ -130,12 +140,8 @@ std::wstring clsRegistryAccess::ReadStoredText(std::wstring_view path, std::wstr
 
 bool clsRegistryAccess::WriteString(std::wstring_view path, std::wstring_view name,
                                     std::wstring_view text) {
-  if (!KeyExists(path)) {
-    if (!CreateKeyIfDoesntExists) return false;
-    CreateKey(path);
-  }
   const std::wstring value_name = ValueName(name);
-  const UniqueHkey key = OpenKey(path, KEY_WRITE);
+  const UniqueHkey key = OpenForWriting(*this, path, KEY_WRITE);
   if (!key) return false;
   const std::wstring data(text);
   return ::RegSetValueExW(key.get(), value_name.c_str(), 0, REG_SZ,
@@ -165,11 +171,7 @@ std::optional<uint32_t> clsRegistryAccess::ReadValueType(std::wstring_view path,
 
 bool clsRegistryAccess::WriteValue(std::wstring_view path, std::wstring_view name,
                                    const RegData& data) {
-  if (!KeyExists(path)) {
-    if (!CreateKeyIfDoesntExists) return false;
-    CreateKey(path);
-  }
-  const UniqueHkey key = OpenKey(path, KEY_WRITE);
+  const UniqueHkey key = OpenForWriting(*this, path, KEY_WRITE);
   if (!key) return false;
   const std::wstring value_name = ValueName(name);
   return ::RegSetValueExW(key.get(), value_name.c_str(), 0, data.type, data.bytes.data(),
@@ -178,12 +180,8 @@ bool clsRegistryAccess::WriteValue(std::wstring_view path, std::wstring_view nam
 
 bool clsRegistryAccess::WriteStringKeepingType(std::wstring_view path, std::wstring_view name,
                                                std::wstring_view text) {
-  if (!KeyExists(path)) {
-    if (!CreateKeyIfDoesntExists) return false;
-    CreateKey(path);
-  }
   const std::wstring value_name = ValueName(name);
-  const UniqueHkey key = OpenKey(path, KEY_READ | KEY_WRITE);
+  const UniqueHkey key = OpenForWriting(*this, path, KEY_READ | KEY_WRITE);
   if (!key) return false;
 
   RegData data;
@@ -221,11 +219,7 @@ uint32_t clsRegistryAccess::ReadDWORD(std::wstring_view path, std::wstring_view 
 
 bool clsRegistryAccess::WriteDWORD(std::wstring_view path, std::wstring_view name,
                                    uint32_t value) {
-  if (!KeyExists(path)) {
-    if (!CreateKeyIfDoesntExists) return false;
-    CreateKey(path);
-  }
-  const UniqueHkey key = OpenKey(path, KEY_WRITE);
+  const UniqueHkey key = OpenForWriting(*this, path, KEY_WRITE);
   if (!key) return false;
   const DWORD data = value;
   const std::wstring value_name(name);

@@ -75,24 +75,33 @@ std::wstring CutAtNul(std::wstring_view text) {
   return std::wstring(text.substr(0, text.find(L'\0')));
 }
 
-std::string ToAnsi(std::wstring_view text) {
+namespace {
+
+std::string Narrow(UINT code_page, std::wstring_view text) {
   if (text.empty()) return {};
-  const int size = ::WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
-                                         nullptr, 0, nullptr, nullptr);
+  const int length = static_cast<int>(text.size());
+  const int size = ::WideCharToMultiByte(code_page, 0, text.data(), length, nullptr, 0, nullptr,
+                                         nullptr);
   std::string out(static_cast<size_t>(size), '\0');
-  ::WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), size,
-                        nullptr, nullptr);
+  ::WideCharToMultiByte(code_page, 0, text.data(), length, out.data(), size, nullptr, nullptr);
   return out;
 }
 
-std::wstring FromAnsi(std::string_view text) {
+std::wstring Widen(UINT code_page, std::string_view text) {
   if (text.empty()) return {};
-  const int size =
-      ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  const int length = static_cast<int>(text.size());
+  const int size = ::MultiByteToWideChar(code_page, 0, text.data(), length, nullptr, 0);
   std::wstring out(static_cast<size_t>(size), L'\0');
-  ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), size);
+  ::MultiByteToWideChar(code_page, 0, text.data(), length, out.data(), size);
   return out;
 }
+
+}  // namespace
+
+std::string ToAnsi(std::wstring_view text) { return Narrow(CP_ACP, text); }
+std::wstring FromAnsi(std::string_view text) { return Widen(CP_ACP, text); }
+std::string ToUtf8(std::wstring_view text) { return Narrow(CP_UTF8, text); }
+std::wstring FromUtf8(std::string_view text) { return Widen(CP_UTF8, text); }
 
 bool FitsAnsi(std::wstring_view text) {
   if (text.empty()) return true;
@@ -105,25 +114,6 @@ bool FitsAnsi(std::wstring_view text) {
   ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), length, bytes.data(), size,
                         nullptr, &replaced);
   return !replaced && FromAnsi(bytes) == text;
-}
-
-std::string ToUtf8(std::wstring_view text) {
-  if (text.empty()) return {};
-  const int size = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                         nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<size_t>(size), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size,
-                        nullptr, nullptr);
-  return out;
-}
-
-std::wstring FromUtf8(std::string_view text) {
-  if (text.empty()) return {};
-  const int size =
-      ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring out(static_cast<size_t>(size), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size);
-  return out;
 }
 
 std::wstring Hex8(unsigned long value) {

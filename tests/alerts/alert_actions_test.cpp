@@ -195,6 +195,8 @@ class AlertDenyOfFiles : public AlertActions {
   ScratchFolder quarantine_{QuarantineFolder()};
   test::SavedFile keep_record_{QuarantineFolderPath() + Quarantine::kRecordName};
   ScratchFolder tasks_{GetWindowsDir() + L"\\Tasks"};
+  ScratchFolder user_startup_{
+      GetRegString(HKEY_CURRENT_USER, kShellFolders, L"Startup").value_or(L"")};
 };
 
 TEST_F(AlertDenyOfFiles, StartupFilesAndTasksAreMovedIntoQuarantine) {
@@ -232,10 +234,7 @@ TEST_F(AlertDenyOfFiles, StartupFilesAndTasksAreMovedIntoQuarantine) {
 }
 
 TEST_F(AlertDenyOfFiles, AFailedCopyLeavesTheFileInItsFolder) {
-  const std::wstring startup =
-      GetRegString(HKEY_CURRENT_USER, kShellFolders, L"Startup").value_or(L"");
-  ScratchFolder user(startup);
-  const std::wstring path = user.File(L"kelvo-test-blocked.lnk");
+  const std::wstring path = user_startup_.File(L"kelvo-test-blocked.lnk");
   ASSERT_TRUE(test::WriteBytes(path, "shortcut"));
   // A folder of that name in quarantine makes the copy fail.
   ScratchFolder in_the_way(QuarantineFolderPath() + L"kelvo-test-blocked.lnk");
@@ -255,10 +254,7 @@ TEST_F(AlertDenyOfFiles, AFailedCopyLeavesTheFileInItsFolder) {
 }
 
 TEST_F(AlertDenyOfFiles, AnAnswerThatCannotBeSavedChangesNothingAndSaysSo) {
-  const std::wstring startup =
-      GetRegString(HKEY_CURRENT_USER, kShellFolders, L"Startup").value_or(L"");
-  ScratchFolder user(startup);
-  const std::wstring link = user.File(L"kelvo-test-unsaved.lnk");
+  const std::wstring link = user_startup_.File(L"kelvo-test-unsaved.lnk");
   const std::wstring job = tasks_.File(L"kelvo-test-unsaved.job");
   ScratchRegistryKey clsid(HKEY_CLASSES_ROOT, std::wstring(L"CLSID\\") + kGuid);
   const std::wstring server_key = clsid.Subkey() + L"\\InprocServer32";
@@ -322,10 +318,7 @@ TEST_F(AlertDenyOfFiles, AnAnswerThatCannotBeSavedChangesNothingAndSaysSo) {
 }
 
 TEST_F(AlertDenyOfFiles, ADenyThatCannotBeCarriedOutIsSavedAndSaysSo) {
-  const std::wstring startup =
-      GetRegString(HKEY_CURRENT_USER, kShellFolders, L"Startup").value_or(L"");
-  ScratchFolder user(startup);
-  const std::wstring link = user.File(L"kelvo-test-stuck.lnk");
+  const std::wstring link = user_startup_.File(L"kelvo-test-stuck.lnk");
   ASSERT_TRUE(test::WriteBytes(link, "shortcut"));
   // A value that holds no text is not made into one.
   const BYTE bytes[] = {'C', 0, ':', 0, '\\', 0, 'b', 0};

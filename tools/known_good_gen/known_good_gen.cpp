@@ -25,16 +25,6 @@
 
 namespace {
 
-std::string Utf8(const std::wstring& text) {
-  if (text.empty()) return {};
-  const int size = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                         nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<size_t>(size), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size,
-                        nullptr, nullptr);
-  return out;
-}
-
 // A C++ wide string literal body: backslashes and quotes escaped, anything outside printable
 // ASCII written as a universal character name.
 std::string Literal(const std::wstring& text) {
@@ -127,7 +117,7 @@ int wmain(int argc, wchar_t** argv) {
     entry.checksum = kelvo::FileCrc32Hex(path);
     const auto digest = kelvo::FileSha256(path);
     if (!digest || entry.checksum == kelvo::kNoChecksum) {
-      std::fprintf(stderr, "known_good_gen: cannot read %s\n", Utf8(path).c_str());
+      std::fprintf(stderr, "known_good_gen: cannot read %s\n", kelvo::ToUtf8(path).c_str());
       return 1;
     }
     entry.sha256 = kelvo::DigestHex(*digest);
@@ -143,22 +133,22 @@ int wmain(int argc, wchar_t** argv) {
     for (const auto piece : pieces) text.append(piece);
   };
   const std::wstring wine = WineVersion();
-  if (!wine.empty()) add({"// Computed under Wine ", Utf8(wine), ".\n"});
-  if (!source.empty()) add({"// Source: ", Utf8(source), "\n"});
+  if (!wine.empty()) add({"// Computed under Wine ", kelvo::ToUtf8(wine), ".\n"});
+  if (!source.empty()) add({"// Source: ", kelvo::ToUtf8(source), "\n"});
   text += "// Patterns:";
-  for (const auto& pattern : patterns) add({" ", Utf8(pattern)});
+  for (const auto& pattern : patterns) add({" ", kelvo::ToUtf8(pattern)});
   add({"\n// Entries: ", std::to_string(entries.size()), "\n"});
   for (const auto& entry : entries) {
     std::wstring note = entry.path;
     note += entry.version.empty() ? std::wstring(L" (no version resource)")
                                   : L" (version " + entry.version + L")";
-    add({"{", std::to_string(entry.size), "u, L\"", Utf8(entry.checksum), "\", \"", entry.sha256,
+    add({"{", std::to_string(entry.size), "u, L\"", kelvo::ToUtf8(entry.checksum), "\", \"", entry.sha256,
          "\",\n L\"", Literal(note), "\"},\n"});
   }
 
   FILE* out = _wfopen(out_path.c_str(), L"wb");
   if (!out) {
-    std::fprintf(stderr, "known_good_gen: cannot write %s\n", Utf8(out_path).c_str());
+    std::fprintf(stderr, "known_good_gen: cannot write %s\n", kelvo::ToUtf8(out_path).c_str());
     return 1;
   }
   const bool ok = std::fwrite(text.data(), 1, text.size(), out) == text.size();
