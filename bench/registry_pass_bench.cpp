@@ -112,6 +112,7 @@ int main(int argc, char** argv) {
     old_list = *kelvo::ReadApprovalLines();
   }
   const auto& flags = kelvo::kProtectionFlags;
+  const bool had_settings = kelvo::clsRegistryAccess().KeyExists(kelvo::kSettingsKey);
   std::vector<std::wstring> old_flags;
   for (const wchar_t* flag : flags) {
     old_flags.push_back(kelvo::clsRegistryAccess().ReadStoredText(kelvo::kSettingsKey, flag, L"\x1"));
@@ -136,6 +137,7 @@ int main(int argc, char** argv) {
       kelvo::WriteSetting(flags[i], old_flags[i]);
     }
   }
+  if (!had_settings) kelvo::clsRegistryAccess().KillKey(kelvo::kSettingsKey);
   if (old_list) {
     kelvo::RewriteApprovalList(*old_list);
   } else {
