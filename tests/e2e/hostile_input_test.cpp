@@ -152,17 +152,24 @@ TEST_F(HostileFolders, NamesOutsideTheCodePageAreDecidedOnceAndComeBackUnderThei
   const std::wstring program = programs_.File(L"\u0437\u0430\u043F\u0443\u0441\u043A.exe");
   ASSERT_TRUE(test::WriteBytes(program, "MZ"));
   SetRun(L"Kelvo E2E Unicode", Stored(REG_SZ, program + L" /min" + L'\0'));
+  const std::wstring blocked_command = programs_.File(L"\u65E5\u672C.exe") + L" -q";
+  const RawRegValue blocked_value = Stored(REG_SZ, blocked_command + L'\0');
+  SetRun(L"Kelvo E2E Unicode Blocked", blocked_value);
 
-  const auto seen = RunAnswering(L"/shell", {denied, denied_too});
-  for (const auto& entry : {approved, denied, denied_too, std::wstring(L"Kelvo E2E Unicode")}) {
+  const auto seen =
+      RunAnswering(L"/shell", {denied, denied_too, L"Kelvo E2E Unicode Blocked"});
+  for (const auto& entry : {approved, denied, denied_too, std::wstring(L"Kelvo E2E Unicode"),
+                            std::wstring(L"Kelvo E2E Unicode Blocked")}) {
     EXPECT_TRUE(Saw(seen, entry)) << ToUtf8(entry);
   }
-  EXPECT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen.size(), 5u);
   EXPECT_TRUE(test::ReadAllBytes(ApprovalList()).value_or("").starts_with(kUtf8Mark));
-  const std::set<std::wstring> decided = {approved, L"-" + denied, L"-" + denied_too, program};
+  const std::set<std::wstring> decided = {approved, L"-" + denied, L"-" + denied_too, program,
+                                          L"-" + blocked_command};
   const auto lines = ApprovalLines();
   EXPECT_EQ(std::set<std::wstring>(lines.begin(), lines.end()), decided);
-  EXPECT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines.size(), 5u);
+  EXPECT_EQ(Run(L"Kelvo E2E Unicode Blocked"), Stored(REG_SZ, L"-" + blocked_command + L'\0'));
   EXPECT_EQ(Bytes(approved), "shortcut " + ToUtf8(approved));
   EXPECT_FALSE(test::PathIsFile(denied));
   EXPECT_EQ(Quarantined(denied), "shortcut " + ToUtf8(denied));
@@ -172,11 +179,13 @@ TEST_F(HostileFolders, NamesOutsideTheCodePageAreDecidedOnceAndComeBackUnderThei
   EXPECT_TRUE(RunAnswering(L"/shell").empty());
   EXPECT_EQ(ApprovalLines(), lines);
 
-  // Put back by another program: quarantined again without a question.
+  // Put back by another program: quarantined or disabled again without a question.
   ASSERT_TRUE(test::WriteBytes(denied, "put back"));
+  SetRun(L"Kelvo E2E Unicode Blocked", blocked_value);
   EXPECT_TRUE(RunAnswering(L"/shell").empty());
   EXPECT_FALSE(test::PathIsFile(denied));
   EXPECT_EQ(Quarantined(denied), "put back");
+  EXPECT_EQ(Run(L"Kelvo E2E Unicode Blocked"), Stored(REG_SZ, L"-" + blocked_command + L'\0'));
 
   // Approved on the startup list: it comes back to its folder under its own name.
   std::vector<std::wstring> changed = lines;
@@ -188,6 +197,7 @@ TEST_F(HostileFolders, NamesOutsideTheCodePageAreDecidedOnceAndComeBackUnderThei
   // The uninstall brings the one still blocked back under its own name.
   EXPECT_TRUE(RunAnswering(L"/uninstall", {}, /*uninstall=*/true).empty());
   EXPECT_EQ(Bytes(denied), "put back");
+  EXPECT_EQ(Run(L"Kelvo E2E Unicode Blocked"), blocked_value);
   EXPECT_FALSE(test::PathIsFile(ApprovalList()));
 }
 
