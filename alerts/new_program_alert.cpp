@@ -34,6 +34,17 @@ bool ContainsFolder(const std::wstring& lowered_text, const std::wstring& folder
   return !folder.empty() && Contains(lowered_text, ToLower(folder));
 }
 
+// The keys whose entries are in-process objects (CLSIDs): a denied entry is disabled at its
+// server path. In the 32-bit view the same names appear under "WOW6432Node".
+bool ListsComObjects(const std::wstring& location) {
+  for (const wchar_t* key : {L"Internet Explorer\\Toolbar", L"Browser Helper Objects",
+                             L"Explorer\\SharedTaskScheduler", L"Explorer\\ShellExecuteHooks",
+                             L"Shell Extensions\\Approved"}) {
+    if (Contains(location, key)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::wstring ProgramNameFrom(const VersionRecord& record, std::wstring_view path) {
@@ -201,36 +212,38 @@ void NewProgramAlert::cmdDeny_Click() {
   const std::wstring tasks_folder = ToLower(GetWindowsDir() + L"\\Tasks");
   const std::wstring& location = request_.SourceLocation;
   const std::wstring& entry = request_.EntryName;
-  const bool toolbar = Contains(location, L"Internet Explorer\\Toolbar");
-  const bool helper_object = Contains(location, L"Browser Helper Objects");
+  const bool object_list = ListsComObjects(location);
   // The value's text up to its first NUL, leading blanks included; the read text drops them.
   const std::wstring stored_text = registry_.ReadStoredText(location, entry);
   const std::wstring current_text = TrimLeft(stored_text);
 
   // Disables a registry value: only the dashes change (and the screen saver's suffix); the value
   // keeps its type, its leading blanks and whatever it holds after its first NUL.
-  const auto deny_value = [&](const std::wstring& key, const std::wstring& name,
-                              const std::wstring& stored, const std::wstring& suffix) {
+  const auto deny_value = [&](clsRegistryAccess& registry, const std::wstring& key,
+                              const std::wstring& name, const std::wstring& stored,
+                              const std::wstring& suffix) {
     const std::wstring text = TrimLeft(stored);
     const std::wstring denied = DeniedForm(text);
     if (!Record(denied, false)) return;
     const std::wstring blanks = stored.substr(0, stored.size() - text.size());
-    if (!registry_.WriteStringKeepingType(key, name, blanks + denied + suffix)) {
+    if (!registry.WriteStringKeepingType(key, name, blanks + denied + suffix)) {
       NotCarriedOut(L"the registry value \"" + name + L"\" of " + key + L" could not be changed");
     }
   };
 
-  if (!Contains(ToLower(request_.FilePath), tasks_folder) && !toolbar && !helper_object &&
+  if (!Contains(ToLower(request_.FilePath), tasks_folder) && !object_list &&
       !current_text.empty()) {
     const bool screen_saver =
         EndsWith(ToLower(DeniedForm(current_text)), L".scr") && request_.Title == kScreenSaverTitle;
-    deny_value(location, entry, stored_text, screen_saver ? L"_kvdisabled" : L"");
+    deny_value(registry_, location, entry, stored_text, screen_saver ? L"_kvdisabled" : L"");
     return;
   }
 
-  if (entry.size() == 38 && (toolbar || helper_object)) {
+  if (entry.size() == 38 && object_list) {
+    // The server key is written in the registry view in which the object is listed.
+    clsRegistryAccess classes(ViewOfKeyPath(location));
     const std::wstring server = L"HKEY_CLASSES_ROOT\\CLSID\\" + entry + L"\\InprocServer32";
-    deny_value(server, L"@", registry_.ReadStoredText(server, L""), L"");
+    deny_value(classes, server, L"@", classes.ReadStoredText(server, L""), L"");
     return;
   }
 

@@ -7,16 +7,18 @@
 #include "platform/platform_services.h"
 #include "platform/registry_access.h"
 #include "settings/settings_store.h"
+#include "scanners/clsid_object_scanner.h"
 #include "scanners/folder_scanner.h"
 #include "scanners/homepage_guard.h"
 #include "scanners/hosts_file_guard.h"
 #include "scanners/registry_value_scanner.h"
+#include "scanners/service_scanner.h"
 #include "trust/checksum.h"
 
 namespace kelvo {
 namespace {
 
-// What one step of the pass does. Locations that no scanner guards yet take no part.
+// What one step of the pass does.
 enum class Step {
   Yield,
   ReenableTaskManager,
@@ -33,10 +35,16 @@ enum class Step {
   Services,
 };
 
+// Which registry views a step scans. A 32-bit program registers its Run values and objects in
+// the 32-bit view of HKEY_LOCAL_MACHINE\SOFTWARE, so those locations are scanned in both: the
+// native view first, then the 32-bit one.
+enum class Views { Native, Both };
+
 struct GuardStep {
   Step step;
   const wchar_t* key = nullptr;
   const wchar_t* value = nullptr;
+  Views views = Views::Native;
 };
 
 // A group of steps that runs when its flag is on (read when the group comes up); a group
@@ -54,8 +62,9 @@ constexpr GuardStep kAlways[] = {{Step::SignalShellReady}, {Step::BuildChecksumT
 constexpr GuardStep kHomepage[] = {{Step::Homepage}};
 constexpr GuardStep kYield[] = {{Step::Yield}};
 constexpr GuardStep kBrowser[] = {
-    {Step::BrowserHelperObjects, HKLM_CV L"\\Explorer\\Browser Helper Objects"},
-    {Step::ClsidValueList, L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Internet Explorer\\Toolbar"},
+    {Step::BrowserHelperObjects, HKLM_CV L"\\Explorer\\Browser Helper Objects", nullptr, Views::Both},
+    {Step::ClsidValueList, L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Internet Explorer\\Toolbar",
+     nullptr, Views::Both},
 };
 constexpr GuardStep kScreenSaver[] = {
     {Step::RegistryValues, L"HKEY_CURRENT_USER\\Control Panel\\Desktop", L"SCRNSAVE.EXE"},
@@ -75,20 +84,20 @@ constexpr GuardStep kStartup[] = {
     {Step::RegistryValues, L"HKEY_CURRENT_USER\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows", L"run"},
     {Step::RegistryValues, L"HKEY_CURRENT_USER\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows", L"load"},
     {Step::Yield},
-    {Step::RegistryValues, HKLM_CV L"\\RunOnce", L""},
-    {Step::RegistryValues, HKLM_CV L"\\RunOnceEx", L""},
-    {Step::RegistryValues, HKLM_CV L"\\RunEx", L""},
-    {Step::RegistryValues, HKLM_CV L"\\Run", L""},
-    {Step::RegistryValues, HKLM_CV L"\\RunServices", L""},
-    {Step::RegistryValues, L"HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\RunServicesOnce", L""},
-    {Step::RegistryValues, HKLM_CV L"\\Policies\\Explorer\\Run", L""},
+    {Step::RegistryValues, HKLM_CV L"\\RunOnce", L"", Views::Both},
+    {Step::RegistryValues, HKLM_CV L"\\RunOnceEx", L"", Views::Both},
+    {Step::RegistryValues, HKLM_CV L"\\RunEx", L"", Views::Both},
+    {Step::RegistryValues, HKLM_CV L"\\Run", L"", Views::Both},
+    {Step::RegistryValues, HKLM_CV L"\\RunServices", L"", Views::Both},
+    {Step::RegistryValues, L"HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\RunServicesOnce", L"", Views::Both},
+    {Step::RegistryValues, HKLM_CV L"\\Policies\\Explorer\\Run", L"", Views::Both},
     {Step::StartupFolders},
     {Step::Yield},
-    {Step::ClsidValueList, HKLM_CV L"\\Explorer\\SharedTaskScheduler"},
+    {Step::ClsidValueList, HKLM_CV L"\\Explorer\\SharedTaskScheduler", nullptr, Views::Both},
 };
 constexpr GuardStep kMemoryHooks[] = {
-    {Step::ClsidValueList, HKLM_CV L"\\Explorer\\ShellExecuteHooks"},
-    {Step::ClsidValueList, HKLM_CV L"\\Shell Extensions\\Approved"},
+    {Step::ClsidValueList, HKLM_CV L"\\Explorer\\ShellExecuteHooks", nullptr, Views::Both},
+    {Step::ClsidValueList, HKLM_CV L"\\Shell Extensions\\Approved", nullptr, Views::Both},
 };
 constexpr GuardStep kHosts[] = {{Step::HostsFile}};
 constexpr GuardStep kServices[] = {{Step::Services}};
@@ -133,7 +142,7 @@ void ProtectShell(const GuardState& state) {
   }
 }
 
-void RunStep(GuardContext& context, const GuardStep& step) {
+void RunStep(GuardContext& context, const GuardStep& step, RegistryView view) {
   switch (step.step) {
     case Step::Yield:
       YieldToWindows();
@@ -167,7 +176,16 @@ void RunStep(GuardContext& context, const GuardStep& step) {
       break;
     }
     case Step::RegistryValues:
-      ScanRegistryValues(context, step.key, step.value);
+      ScanRegistryValues(context, step.key, step.value, view);
+      break;
+    case Step::BrowserHelperObjects:
+      ScanBrowserHelperObjects(context, step.key, view);
+      break;
+    case Step::ClsidValueList:
+      ScanClsidValueList(context, step.key, view);
+      break;
+    case Step::Services:
+      ScanServices(context);
       break;
     case Step::Homepage:
       GuardHomepage(context);
@@ -175,11 +193,12 @@ void RunStep(GuardContext& context, const GuardStep& step) {
     case Step::HostsFile:
       GuardHostsFile(context);
       break;
-    case Step::BrowserHelperObjects:
-    case Step::ClsidValueList:
-    case Step::Services:
-      break;
   }
+}
+
+void RunStep(GuardContext& context, const GuardStep& step) {
+  RunStep(context, step, RegistryView::Native);
+  if (step.views == Views::Both) RunStep(context, step, RegistryView::Bits32);
 }
 
 }  // namespace

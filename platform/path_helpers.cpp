@@ -117,6 +117,12 @@ bool FileExistsEx(std::wstring& path) {
   return IsExistingFile(path);
 }
 
+void CompleteWithFolder(std::wstring& path, const std::wstring& folder) {
+  if (FileExistsEx(path)) return;
+  std::wstring candidate = folder + L"\\" + path;
+  if (FileExistsEx(candidate)) path = folder + L"\\" + path;
+}
+
 std::wstring ExpandSystemPath(std::wstring& text) {
   const clsRegistryAccess registry;
   const std::wstring system_root = registry.ReadString(

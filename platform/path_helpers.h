@@ -29,6 +29,10 @@ std::wstring FileNameOf(std::wstring_view path);
 // "/", unquoted and trimmed; the cut text replaces the caller's text.
 bool FileExistsEx(std::wstring& path);
 
+// Completes a bare name with a folder: when `path` names no file (FileExistsEx, which may rewrite
+// it) but `folder` + "\" + the text does, the text becomes that full path.
+void CompleteWithFolder(std::wstring& path, const std::wstring& folder);
+
 // Expands %SystemRoot%, %ProgramFiles%, a leading "system32", \SystemRoot\System32\,
 // \systemroot\, %systemroot% and \??\ (exact case). The caller's text receives the result.
 std::wstring ExpandSystemPath(std::wstring& text);

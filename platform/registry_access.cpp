@@ -57,6 +57,10 @@ KeyPath ParseKeyPath(std::wstring_view path) {
   return parsed;
 }
 
+REGSAM ViewAccess(RegistryView view) {
+  return view == RegistryView::Bits32 ? KEY_WOW64_32KEY : 0;
+}
+
 UniqueHkey OpenKey(std::wstring_view path, REGSAM access) {
   UniqueHkey key;
   const KeyPath parsed = ParseKeyPath(path);
@@ -113,16 +117,38 @@ UniqueHkey OpenForWriting(clsRegistryAccess& registry, std::wstring_view path, R
     if (!registry.CreateKeyIfDoesntExists) return UniqueHkey();
     registry.CreateKey(path);
   }
-  return OpenKey(path, access);
+  return OpenKey(path, access | ViewAccess(registry.View));
 }
 
 bool IsStringType(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
 
 }  // namespace
 
+std::wstring ViewKeyPath(std::wstring_view path, RegistryView view) {
+  std::wstring text(path);
+  if (view != RegistryView::Bits32 || ViewOfKeyPath(text) == RegistryView::Bits32) return text;
+  const auto root_end = text.find(L'\\');
+  if (root_end == std::wstring::npos) return text;
+  const std::wstring root = ToUpper(text.substr(0, root_end));
+  if (root == L"HKEY_CLASSES_ROOT" || root == L"HKCR") {
+    return text.insert(root_end + 1, L"WOW6432Node\\");
+  }
+  const auto software_end = root_end + 9;  // "\SOFTWARE\"
+  if ((root == L"HKEY_LOCAL_MACHINE" || root == L"HKLM") && text.size() > software_end &&
+      EqualsNoCase(std::wstring_view(text).substr(root_end, 10), L"\\SOFTWARE\\")) {
+    return text.insert(software_end + 1, L"WOW6432Node\\");
+  }
+  return text;
+}
+
+RegistryView ViewOfKeyPath(std::wstring_view path) {
+  const std::wstring lowered = ToLower(std::wstring(path)) + L"\\";
+  return Contains(lowered, L"\\wow6432node\\") ? RegistryView::Bits32 : RegistryView::Native;
+}
+
 std::wstring clsRegistryAccess::ReadString(std::wstring_view path, std::wstring_view name,
                                            std::wstring_view default_text) const {
-  const UniqueHkey key = OpenKey(path, KEY_READ);
+  const UniqueHkey key = OpenKey(path, KEY_READ | ViewAccess(View));
   if (!key) return CutAtNul(default_text);
   const auto data = QueryRaw(key.get(), std::wstring(name));
   if (!data) return CutAtNul(default_text);
@@ -132,7 +158,7 @@ std::wstring clsRegistryAccess::ReadString(std::wstring_view path, std::wstring_
 
 std::wstring clsRegistryAccess::ReadStoredText(std::wstring_view path, std::wstring_view name,
                                                std::wstring_view default_text) const {
-  const UniqueHkey key = OpenKey(path, KEY_READ);
+  const UniqueHkey key = OpenKey(path, KEY_READ | ViewAccess(View));
   if (!key) return CutAtNul(default_text);
   const auto data = QueryRaw(key.get(), std::wstring(name));
   return data ? CutAtNul(*data) : CutAtNul(default_text);
@@ -152,14 +178,14 @@ bool clsRegistryAccess::WriteString(std::wstring_view path, std::wstring_view na
 
 std::optional<RegData> clsRegistryAccess::ReadValue(std::wstring_view path,
                                                    std::wstring_view name) const {
-  const UniqueHkey key = OpenKey(path, KEY_READ);
+  const UniqueHkey key = OpenKey(path, KEY_READ | ViewAccess(View));
   if (!key) return std::nullopt;
   return QueryBytes(key.get(), std::wstring(name));
 }
 
 std::optional<uint32_t> clsRegistryAccess::ReadValueType(std::wstring_view path,
                                                         std::wstring_view name) const {
-  const UniqueHkey key = OpenKey(path, KEY_READ);
+  const UniqueHkey key = OpenKey(path, KEY_READ | ViewAccess(View));
   if (!key) return std::nullopt;
   DWORD type = 0;
   const std::wstring value_name(name);
@@ -205,7 +231,7 @@ bool clsRegistryAccess::WriteStringKeepingType(std::wstring_view path, std::wstr
 
 uint32_t clsRegistryAccess::ReadDWORD(std::wstring_view path, std::wstring_view name,
                                       uint32_t default_value) const {
-  const UniqueHkey key = OpenKey(path, KEY_READ);
+  const UniqueHkey key = OpenKey(path, KEY_READ | ViewAccess(View));
   if (!key) return default_value;
   DWORD value = 0;
   DWORD size = sizeof(value);
@@ -229,7 +255,7 @@ bool clsRegistryAccess::WriteDWORD(std::wstring_view path, std::wstring_view nam
 
 long clsRegistryAccess::EnumKeys(std::wstring_view path, std::vector<std::wstring>& names) const {
   names.clear();
-  const UniqueHkey key = OpenKey(path, KEY_READ);
+  const UniqueHkey key = OpenKey(path, KEY_READ | ViewAccess(View));
   if (!key) return -1;
   DWORD longest = 0;
   ::RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, nullptr, &longest, nullptr, nullptr,
@@ -253,7 +279,7 @@ long clsRegistryAccess::EnumKeys(std::wstring_view path, std::vector<std::wstrin
 
 long clsRegistryAccess::EnumValues(std::wstring_view path, std::vector<std::wstring>& names,
                                    std::vector<RegValue>& values) const {
-  const UniqueHkey key = OpenKey(path, KEY_READ);
+  const UniqueHkey key = OpenKey(path, KEY_READ | ViewAccess(View));
   if (!key) return -1;
   names.clear();
   values.clear();
@@ -317,7 +343,7 @@ long clsRegistryAccess::EnumValues(std::wstring_view path, std::vector<std::wstr
 
 long clsRegistryAccess::EnumValueNames(std::wstring_view path,
                                        std::vector<std::wstring>& names) const {
-  const UniqueHkey key = OpenKey(path, KEY_READ);
+  const UniqueHkey key = OpenKey(path, KEY_READ | ViewAccess(View));
   if (!key) return -1;
   names.clear();
   DWORD longest_name = 0;
@@ -341,7 +367,7 @@ long clsRegistryAccess::EnumValueNames(std::wstring_view path,
 }
 
 void clsRegistryAccess::KillValue(std::wstring_view path, std::wstring_view name) {
-  const UniqueHkey key = OpenKey(path, KEY_SET_VALUE);
+  const UniqueHkey key = OpenKey(path, KEY_SET_VALUE | ViewAccess(View));
   if (!key) return;
   const std::wstring value_name(name);
   ::RegDeleteValueW(key.get(), value_name.c_str());
@@ -353,11 +379,11 @@ void clsRegistryAccess::KillKey(std::wstring_view path) {
   const KeyPath parsed = ParseKeyPath(path);
   if (parsed.subkey.empty()) return;
   // Not recursive: the registry refuses to delete a key that still has subkeys.
-  ::RegDeleteKeyW(parsed.root, parsed.subkey.c_str());
+  ::RegDeleteKeyExW(parsed.root, parsed.subkey.c_str(), ViewAccess(View), 0);
 }
 
 bool clsRegistryAccess::KeyExists(std::wstring_view path) const {
-  return static_cast<bool>(OpenKey(path, KEY_ALL_ACCESS));
+  return static_cast<bool>(OpenKey(path, KEY_ALL_ACCESS | ViewAccess(View)));
 }
 
 bool clsRegistryAccess::CreateKey(std::wstring_view path) {
@@ -365,7 +391,7 @@ bool clsRegistryAccess::CreateKey(std::wstring_view path) {
   if (parsed.root == nullptr) return false;
   HKEY created = nullptr;
   if (::RegCreateKeyExW(parsed.root, parsed.subkey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                        KEY_ALL_ACCESS, nullptr, &created, nullptr) != ERROR_SUCCESS) {
+                        KEY_ALL_ACCESS | ViewAccess(View), nullptr, &created, nullptr) != ERROR_SUCCESS) {
     return false;
   }
   ::RegCloseKey(created);

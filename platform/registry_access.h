@@ -42,10 +42,28 @@ struct RegData {
 // value of any other type starts nothing.
 inline bool IsCommandType(uint32_t type) { return type == kRegSz || type == kRegExpandSz; }
 
+// Which view of the registry an accessor works in. On 64-bit Windows, 32-bit programs see their
+// own view of HKEY_LOCAL_MACHINE\SOFTWARE and of HKEY_CLASSES_ROOT (kept under "WOW6432Node");
+// the native view is the one this program sees by default.
+enum class RegistryView { Native, Bits32 };
+
+// The key path as the registry editor shows it in `view`: for the 32-bit view, "WOW6432Node" is
+// inserted after "HKEY_LOCAL_MACHINE\SOFTWARE" and after "HKEY_CLASSES_ROOT" (long or short root
+// names). Other paths, and every path of the native view, are returned as they are.
+std::wstring ViewKeyPath(std::wstring_view path, RegistryView view);
+// The view that a key path shown by ViewKeyPath belongs to: 32-bit when it names a
+// "WOW6432Node" key (any letter case).
+RegistryView ViewOfKeyPath(std::wstring_view path);
+
 class clsRegistryAccess {
  public:
+  clsRegistryAccess() = default;
+  explicit clsRegistryAccess(RegistryView view) : View(view) {}
+
   // While true, writes create a missing key (and the keys above it) first.
   bool CreateKeyIfDoesntExists = true;
+  // The view every operation opens its keys in.
+  RegistryView View = RegistryView::Native;
 
   // The value's text with leading blanks removed and cut at its first NUL; values of any length
   // and any type are read. A missing key or value gives `default_text` (cut at its first NUL).

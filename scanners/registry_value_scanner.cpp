@@ -61,17 +61,12 @@ void RepairUserinit(clsRegistryAccess& registry, std::wstring_view key_path) {
   if (repaired != value) registry.WriteStringKeepingType(key_path, kUserinitValue, repaired);
 }
 
-// `path` completed with `folder` when the bare text names no file but folder\text does.
-void CompleteWithFolder(std::wstring& path, const std::wstring& folder) {
-  if (FileExistsEx(path)) return;
-  std::wstring candidate = folder + L"\\" + path;
-  if (FileExistsEx(candidate)) path = folder + L"\\" + path;
-}
-
 class RegistryValueScan {
  public:
-  RegistryValueScan(GuardContext& context, std::wstring_view key_path, std::wstring_view name)
+  RegistryValueScan(GuardContext& context, std::wstring_view key_path, std::wstring_view name,
+                    RegistryView view)
       : context_(context),
+        registry_(view),
         key_path_(key_path),
         screen_saver_(EqualsNoCase(name, kScreenSaverValue)) {}
 
@@ -130,7 +125,7 @@ class RegistryValueScan {
     if (screen_saver_) request.Title = L"NEW SCREEN SAVER ALERT";
     request.EntryName = name;
     alert.ShowFilePath(PathDisplay::Cut55);
-    request.SourceLocation = key_path_;
+    request.SourceLocation = ViewKeyPath(key_path_, registry_.View);
     alert.Show(context_.presenter);
   }
 
@@ -144,9 +139,9 @@ class RegistryValueScan {
 }  // namespace
 
 void ScanRegistryValues(GuardContext& context, std::wstring_view key_path,
-                        std::wstring_view value_name) {
+                        std::wstring_view value_name, RegistryView view) {
   context.state.CurrentItemPath.clear();
-  clsRegistryAccess registry;
+  clsRegistryAccess registry(view);
   std::vector<std::wstring> names;
   if (EqualsNoCase(value_name, kScreenSaverValue)) {
     names.emplace_back(value_name);
@@ -160,7 +155,7 @@ void ScanRegistryValues(GuardContext& context, std::wstring_view key_path,
     if (registry.EnumValueNames(key_path, names) <= 0) return;
   }
 
-  RegistryValueScan scan(context, key_path, value_name);
+  RegistryValueScan scan(context, key_path, value_name, view);
   for (const std::wstring& name : names) scan.Check(name);
 }
 

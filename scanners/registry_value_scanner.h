@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/guard_state.h"
+#include "platform/registry_access.h"
 
 namespace kelvo {
 
@@ -12,7 +13,8 @@ namespace kelvo {
 // Values the approval list settles are re-enabled or re-blocked silently; trusted, own and
 // known-good programs pass; every other value raises the new-program alert. In restore mode the
 // values the program disabled are only enabled again. "Userinit" is repaired instead of checked.
+// The key is read and written in `view`; the alert names it as the registry editor shows it.
 void ScanRegistryValues(GuardContext& context, std::wstring_view key_path,
-                        std::wstring_view value_name);
+                        std::wstring_view value_name, RegistryView view = RegistryView::Native);
 
 }  // namespace kelvo

@@ -1,0 +1,208 @@
+// One check guards every listed in-process object; ClsidRules holds what sets the browser helper
+// objects key apart from the keys that list CLSIDs by value name.
+//
+// For each CLSID the server path D (the trimmed default value of its InprocServer32 key) is
+// compared with the approval list, without regard to case; the first line that settles the
+// object decides:
+//   a. an approving line that D contains, or that contains D (D enabled): settled;
+//   b. an approving line that holds the path of a disabled D: enabled again, settled;
+//   c. a blocking line that contains D or whose remainder D contains (D enabled): disabled
+//      again by a "-" in front of D, silently;
+//   d. a blocking line equal to the disabled D: settled.
+// Unsettled objects whose file is not a built-in exception, not from a trusted publisher and not
+// known-good raise the new-program alert. Deny disables the object in the same way as c.
+
+#include "scanners/clsid_object_scanner.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "alerts/new_program_alert.h"
+#include "platform/path_helpers.h"
+#include "platform/text.h"
+#include "scanners/list_text_search.h"
+#include "scanners/registry_list_match.h"
+#include "trust/approval_list.h"
+#include "trust/known_good.h"
+#include "trust/version_info.h"
+
+namespace kelvo {
+namespace {
+
+struct ClsidRules {
+  // How the key lists its CLSIDs: by subkey or by value name.
+  long (clsRegistryAccess::*list)(std::wstring_view, std::vector<std::wstring>&) const;
+  // Helper objects resolve the server text as a command. The value lists take it as the file's
+  // path: expanded when it names no file as it stands, and completed from the system and Windows
+  // directories when it is a bare name.
+  bool path_as_listed;
+  // Test b: an approving line re-enables a disabled object when the line contains the path
+  // (helper objects), or only when the trimmed line equals it exactly, letter case included
+  // (value lists).
+  bool exact_reenable;
+  // Lower-case endings of files that always pass.
+  std::vector<const wchar_t*> exceptions;
+};
+
+const ClsidRules kHelperObjectRules{
+    &clsRegistryAccess::EnumKeys, false, false,
+    {L"system32\\browseui.dll", L"system32\\msdxm.ocx"}};
+const ClsidRules kValueListRules{
+    &clsRegistryAccess::EnumValueNames, true, true,
+    {L"system32\\browseui.dll", L"system32\\msdxm.ocx", L"system32\\shell32.dll"}};
+
+bool StartsWithDash(std::wstring_view text) { return !text.empty() && text[0] == L'-'; }
+
+// The approval list indexed for the four tests, rebuilt only when the list changed.
+class ClsidListIndex {
+ public:
+  explicit ClsidListIndex(const std::vector<std::wstring>& lines) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const std::wstring& line = lines[i];
+      const std::wstring lower = ToLower(line);
+      const std::wstring trimmed = Trim(lower);
+      if (trimmed.empty()) continue;  // blank lines never match
+      if (!StartsWithDash(lower)) {
+        approving_contained_.Add(trimmed, i);
+        // A one-character line can only contain D when it equals it: the test above finds that.
+        if (line.size() >= 2) approving_containing_.Add(lower, i);
+      } else if (line.size() >= 2) {
+        blocking_containing_.Add(lower, i);
+        blocking_remainder_contained_.Add(std::wstring_view(lower).substr(1), i);
+        blocking_equal_.Add(trimmed, i);
+      }
+      if (line.size() >= 2) exact_.Add(Trim(line), i);
+    }
+  }
+
+  ListVerdict Match(const std::wstring& entry, bool exact_reenable) const {
+    const std::wstring d = ToLower(entry);
+    if (!StartsWithDash(d)) {
+      const size_t approved =
+          std::min(approving_contained_.First(d), approving_containing_.First(d));
+      const size_t blocked =
+          std::min(blocking_containing_.First(d), blocking_remainder_contained_.First(d));
+      if (approved == kNoLine && blocked == kNoLine) return ListVerdict::None;
+      return approved < blocked ? ListVerdict::Approved : ListVerdict::BlockedEnabled;
+    }
+    const size_t enabled = exact_reenable ? exact_.First(entry.substr(1))
+                                          : approving_containing_.First(std::wstring_view(d).substr(1));
+    const size_t blocked = blocking_equal_.First(d);
+    if (enabled == kNoLine && blocked == kNoLine) return ListVerdict::None;
+    return enabled <= blocked ? ListVerdict::ApprovedDisabled : ListVerdict::Blocked;
+  }
+
+  static std::shared_ptr<const ClsidListIndex> ForCurrentList() {
+    static std::shared_ptr<const std::vector<std::wstring>> indexed_lines;
+    static std::shared_ptr<const ClsidListIndex> index;
+    auto lines = ReadApprovalLines();
+    if (!index || lines != indexed_lines) {
+      index = std::make_shared<const ClsidListIndex>(*lines);
+      indexed_lines = std::move(lines);
+    }
+    return index;
+  }
+
+ private:
+  TextsContainedIn approving_contained_;           // approving lines, trimmed
+  TextsContaining approving_containing_;           // approving lines of 2 characters or more
+  TextsContaining blocking_containing_;            // blocking lines
+  TextsContainedIn blocking_remainder_contained_;  // blocking lines without their "-"
+  TextsEqual blocking_equal_;                      // blocking lines, trimmed
+  TextsEqual exact_;                               // lines of 2 characters or more, trimmed, as written
+};
+
+class ClsidObjectCheck {
+ public:
+  ClsidObjectCheck(GuardContext& context, std::wstring_view key_path, RegistryView view,
+                   const ClsidRules& rules)
+      : context_(context), registry_(view), key_path_(key_path), rules_(rules) {}
+
+  void Run() {
+    context_.state.CurrentItemPath.clear();
+    std::vector<std::wstring> clsids;
+    if ((registry_.*rules_.list)(key_path_, clsids) <= 0) return;
+    for (const std::wstring& clsid : clsids) Check(clsid);
+  }
+
+ private:
+  void Check(const std::wstring& clsid) {
+    GuardState& state = context_.state;
+    const std::wstring object_key = L"HKEY_CLASSES_ROOT\\CLSID\\" + clsid;
+    const std::wstring server_key = object_key + L"\\InprocServer32";
+    const std::wstring object_name = registry_.ReadString(object_key, L"");
+    std::wstring entry = Trim(registry_.ReadString(server_key, L""));
+
+    if (StartsWithDash(entry) && state.Restoring()) {
+      registry_.WriteString(server_key, L"@", entry.substr(1));
+    }
+    std::wstring& path = state.CurrentItemPath;
+    if (rules_.path_as_listed) path = entry;
+    if (clsid.empty() || entry.empty() || state.Restoring()) return;
+    if (rules_.path_as_listed && !FileExistsEx(entry)) path = ExpandSystemPath(path);
+
+    bool settled = false;
+    if (ApprovalListPresent()) {
+      switch (ClsidListIndex::ForCurrentList()->Match(entry, rules_.exact_reenable)) {
+        case ListVerdict::None:
+          break;
+        case ListVerdict::Approved:
+        case ListVerdict::Blocked:
+          settled = true;
+          break;
+        case ListVerdict::ApprovedDisabled:
+          registry_.WriteString(server_key, L"@", entry.substr(1));
+          settled = true;
+          break;
+        case ListVerdict::BlockedEnabled:
+          registry_.WriteString(server_key, L"@", L"-" + entry);
+          settled = true;
+          break;
+      }
+    }
+
+    if (rules_.path_as_listed) {
+      CompleteWithFolder(path, GetSystemDir());
+      CompleteWithFolder(path, GetWindowsDir());
+    } else {
+      std::wstring command = Trim(registry_.ReadString(server_key, L""));
+      path = ResolveCommandPath(command);
+    }
+    const std::wstring lowered = ToLower(path);
+    for (const wchar_t* ending : rules_.exceptions) {
+      if (EndsWith(lowered, ending)) settled = true;
+    }
+    // A settled object needs no publisher: its version resource is not read.
+    if (!settled && IsFromTrustedPublisher(path, state.LastVersionRecord)) settled = true;
+    // Every test runs, the known-good one included (it leaves the cleaned command in the path).
+    const bool known_good = IsKnownGoodFile(path);
+    if (known_good || settled || path.empty()) return;
+
+    NewProgramAlert alert(state);
+    AlertRequest& request = alert.Request();
+    if (request.ItemName == L"x") request.ItemName = object_name;
+    request.EntryName = clsid;
+    alert.ShowFilePath(PathDisplay::Cut55);
+    request.SourceLocation = ViewKeyPath(key_path_, registry_.View);
+    alert.Show(context_.presenter);
+  }
+
+  GuardContext& context_;
+  clsRegistryAccess registry_;
+  const std::wstring key_path_;
+  const ClsidRules& rules_;
+};
+
+}  // namespace
+
+void ScanBrowserHelperObjects(GuardContext& context, std::wstring_view key_path,
+                              RegistryView view) {
+  ClsidObjectCheck(context, key_path, view, kHelperObjectRules).Run();
+}
+
+void ScanClsidValueList(GuardContext& context, std::wstring_view key_path, RegistryView view) {
+  ClsidObjectCheck(context, key_path, view, kValueListRules).Run();
+}
+
+}  // namespace kelvo

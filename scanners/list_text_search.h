@@ -1,0 +1,81 @@
+#pragma once
+// Substring searches over the lines of the approval list, for scanners that must find the first
+// line (in file order) standing in a "contains" relation to an entry's text. A pass checks every
+// entry against the list; comparing each entry with each line would make a pass over N entries
+// and an N-line list cost N x N. These indexes are built once per reading of the list and answer
+// in time that grows with the length of the entry's text, not with the number of lines.
+//
+// Texts are added with the number of the line they come from; every search answers the lowest
+// number among the texts that qualify, or kNoLine.
+
+#include <cstddef>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace kelvo {
+
+inline constexpr size_t kNoLine = static_cast<size_t>(-1);
+
+// Texts that contain the query (a suffix automaton over all texts).
+class TextsContaining {
+ public:
+  TextsContaining();
+  void Add(std::wstring_view text, size_t line);
+  // The first line whose text contains `query` (an empty query is in every text).
+  size_t First(std::wstring_view query) const;
+
+ private:
+  struct State {
+    size_t length = 0;
+    int link = -1;
+    size_t first_line = kNoLine;
+    std::map<wchar_t, int> next;
+  };
+  void Extend(wchar_t c, size_t line);
+  void Settle() const;
+
+  mutable std::vector<State> states_;
+  int last_ = 0;
+  size_t first_any_ = kNoLine;
+  mutable bool settled_ = true;
+  std::vector<std::pair<std::wstring, size_t>> odd_;  // texts holding the separator
+};
+
+// Texts that the query contains (an Aho-Corasick automaton over all texts).
+class TextsContainedIn {
+ public:
+  TextsContainedIn();
+  void Add(std::wstring_view text, size_t line);
+  // The first line whose text occurs inside `query`.
+  size_t First(std::wstring_view query) const;
+
+ private:
+  struct Node {
+    std::map<wchar_t, int> next;
+    int fail = 0;
+    size_t own_line = kNoLine;   // a text ending exactly here
+    size_t best_line = kNoLine;  // the lowest line of any text ending here (fail chain included)
+  };
+  void Settle() const;
+
+  mutable std::vector<Node> nodes_;
+  mutable bool settled_ = true;
+};
+
+// Texts equal to the query.
+class TextsEqual {
+ public:
+  void Add(std::wstring_view text, size_t line) { first_.emplace(std::wstring(text), line); }
+  size_t First(const std::wstring& query) const {
+    const auto found = first_.find(query);
+    return found == first_.end() ? kNoLine : found->second;
+  }
+
+ private:
+  std::unordered_map<std::wstring, size_t> first_;  // texts are added in line order
+};
+
+}  // namespace kelvo

@@ -1,0 +1,178 @@
+// The services guard. Each candidate service's image text S (its "ImagePath" value) is compared
+// with the approval list; the first line that settles it decides:
+//   a. with case: S (enabled, 5 characters or more) contains the trimmed line, or the trimmed
+//      line contains S. "Service: " and "-Service: " lines both hold the image text, so
+//      either kind settles the service, and the registry is left as it is;
+//   b. with case: a disabled S whose text after the "-" equals the trimmed line: enabled again;
+//   c. without case: an enabled S equal to a blocking line's text after its "-": disabled by a
+//      "-" in front of the image path, silently;
+//   d. without case: a disabled S equal to a blocking line: settled.
+// Deny on a service only records "-Service: " and the image text: the service keeps starting.
+
+#include "scanners/service_scanner.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "alerts/new_program_alert.h"
+#include "platform/path_helpers.h"
+#include "platform/platform_services.h"
+#include "platform/registry_access.h"
+#include "platform/text.h"
+#include "scanners/list_text_search.h"
+#include "scanners/registry_list_match.h"
+#include "settings/settings_store.h"
+#include "trust/approval_list.h"
+#include "trust/known_good.h"
+#include "trust/version_info.h"
+
+namespace kelvo {
+namespace {
+
+constexpr uint32_t kAutomatic = 2;
+constexpr uint32_t kManual = 3;
+constexpr uint32_t kNoStart = static_cast<uint32_t>(-1);
+// The RPC service as the system registers it: never examined (this exact text only).
+constexpr wchar_t kRpcImage[] = L"%SystemRoot%\\system32\\svchost -k rpcss";
+
+bool StartsWithDash(std::wstring_view text) { return !text.empty() && text[0] == L'-'; }
+
+// The approval list indexed for the four tests, rebuilt only when the list changed.
+class ServiceListIndex {
+ public:
+  explicit ServiceListIndex(const std::vector<std::wstring>& lines) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const std::wstring trimmed = Trim(lines[i]);
+      if (trimmed.empty()) continue;  // blank lines never match
+      contained_.Add(trimmed, i);
+      containing_.Add(trimmed, i);
+      equal_.Add(trimmed, i);
+      if (lines[i].size() >= 2 && StartsWithDash(lines[i])) {
+        const std::wstring lower = ToLower(trimmed);
+        blocked_remainder_.Add(lower.substr(1), i);
+        blocked_.Add(lower, i);
+      }
+    }
+  }
+
+  ListVerdict Match(const std::wstring& image) const {
+    const std::wstring lower = ToLower(image);
+    if (!StartsWithDash(image)) {
+      const size_t approved = image.size() >= 5
+                                  ? std::min(contained_.First(image), containing_.First(image))
+                                  : kNoLine;
+      const size_t blocked = blocked_remainder_.First(lower);
+      if (approved == kNoLine && blocked == kNoLine) return ListVerdict::None;
+      return approved <= blocked ? ListVerdict::Approved : ListVerdict::BlockedEnabled;
+    }
+    const size_t enabled = equal_.First(image.substr(1));
+    const size_t blocked = blocked_.First(lower);
+    if (enabled == kNoLine && blocked == kNoLine) return ListVerdict::None;
+    return enabled <= blocked ? ListVerdict::ApprovedDisabled : ListVerdict::Blocked;
+  }
+
+  static std::shared_ptr<const ServiceListIndex> ForCurrentList() {
+    static std::shared_ptr<const std::vector<std::wstring>> indexed_lines;
+    static std::shared_ptr<const ServiceListIndex> index;
+    auto lines = ReadApprovalLines();
+    if (!index || lines != indexed_lines) {
+      index = std::make_shared<const ServiceListIndex>(*lines);
+      indexed_lines = std::move(lines);
+    }
+    return index;
+  }
+
+ private:
+  TextsContainedIn contained_;         // every line, trimmed, with case
+  TextsContaining containing_;         // likewise
+  TextsEqual equal_;                   // likewise
+  TextsEqual blocked_remainder_;       // blocking lines, trimmed, lower case, without the "-"
+  TextsEqual blocked_;                 // blocking lines, trimmed, lower case
+};
+
+bool IsSystemService(const std::wstring& path) {
+  const std::wstring lowered = ToLower(path);
+  return EndsWith(lowered, L"system32\\lsass.exe") || EndsWith(lowered, L"system32\\svchost.exe");
+}
+
+class ServiceCheck {
+ public:
+  explicit ServiceCheck(GuardContext& context)
+      : context_(context), manual_too_(IsFlagOn(flag::kServicesManual)) {}
+
+  void Check(const std::wstring& name) {
+    GuardState& state = context_.state;
+    const std::wstring key = std::wstring(kServicesKey) + name;
+    const std::wstring display_name = registry_.ReadString(key, L"DisplayName");
+    std::wstring image = registry_.ReadString(key, L"ImagePath");
+    const uint32_t start = registry_.ReadDWORD(key, L"Start", kNoStart);
+    std::wstring& path = state.CurrentItemPath;
+    path = image;
+
+    if (StartsWithDash(image) && state.Restoring()) {
+      registry_.WriteString(key, L"ImagePath", image.substr(1));
+    }
+    const bool starts = start == kAutomatic || (start == kManual && manual_too_);
+    if (name.empty() || image.empty() || state.Restoring() || !starts || image == kRpcImage) return;
+    if (!FileExistsEx(image)) path = ExpandSystemPath(path);
+
+    bool settled = false;
+    if (ApprovalListPresent()) {
+      switch (ServiceListIndex::ForCurrentList()->Match(image)) {
+        case ListVerdict::None:
+          break;
+        case ListVerdict::Approved:
+        case ListVerdict::Blocked:
+          settled = true;
+          break;
+        case ListVerdict::ApprovedDisabled:
+          registry_.WriteString(key, L"ImagePath", image.substr(1));
+          settled = true;
+          break;
+        case ListVerdict::BlockedEnabled:
+          registry_.WriteString(key, L"ImagePath", L"-" + image);
+          settled = true;
+          break;
+      }
+    }
+    if (IsSystemService(path)) settled = true;
+    // A settled service needs no publisher: its version resource is not read.
+    if (!settled && IsFromTrustedPublisher(path, state.LastVersionRecord)) settled = true;
+    // The emptiness test sees the path before the known-good check cleans it; every test runs.
+    const bool no_path = path.empty();
+    const bool known_good = IsKnownGoodFile(path);
+    if (no_path || settled || known_good) return;
+
+    NewProgramAlert alert(state);
+    AlertRequest& request = alert.Request();
+    if (!Trim(display_name).empty()) request.ItemName = display_name;
+    request.EntryName = name;
+    alert.ShowFilePath(PathDisplay::Whole);
+    request.SourceLocation = key;
+    request.ServiceImagePath = image.empty() ? L"x" : image;
+    if (request.ItemName == L"x") request.ItemName = FileNameOf(path);
+    alert.Show(context_.presenter);
+  }
+
+ private:
+  GuardContext& context_;
+  clsRegistryAccess registry_;
+  const bool manual_too_;
+};
+
+}  // namespace
+
+void ScanServices(GuardContext& context) {
+  context.state.CurrentItemPath.clear();
+  std::vector<std::wstring> names;
+  clsRegistryAccess().EnumKeys(kServicesKey, names);
+  ServiceCheck check(context);
+  for (const std::wstring& name : names) {
+    // The walk is long: the windows stay responsive.
+    YieldToWindows();
+    check.Check(name);
+  }
+}
+
+}  // namespace kelvo
