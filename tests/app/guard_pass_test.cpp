@@ -183,5 +183,68 @@ TEST_F(GuardPassTest, HomepageComesFirstAndTheHostsFileAfterTheOtherLocations) {
   EXPECT_EQ(test::ReadAllBytes(hosts), "#127.0.0.1 ads.example\r\n");
 }
 
+TEST_F(GuardPassTest, MachineLocationsAreGuardedInBothRegistryViews) {
+  constexpr wchar_t kRun32[] = L"Software\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Run";
+  constexpr wchar_t kExplorer32[] =
+      L"Software\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Explorer\\";
+  constexpr wchar_t kClasses32[] = L"Software\\Classes\\WOW6432Node\\CLSID\\";
+  constexpr wchar_t kHelper[] = L"{4B5E00A1-0000-4000-8000-00000000C1D1}";
+  constexpr wchar_t kHook[] = L"{4B5E00A2-0000-4000-8000-00000000C1D1}";
+  test::SavedFile list(ApprovalListPath());
+  DeleteApprovalList();
+  for (const wchar_t* flag : {L"BHO", L"Startup", L"MemoryHook"}) {
+    PutRegString(HKEY_LOCAL_MACHINE, kSettings, flag, L"1");
+  }
+  SavedRegistryValue run64(HKEY_LOCAL_MACHINE, kRun, L"KelvoView");
+  SavedRegistryValue run32(HKEY_LOCAL_MACHINE, kRun32, L"KelvoView");
+  SavedRegistryValue hook(HKEY_LOCAL_MACHINE, std::wstring(kExplorer32) + L"ShellExecuteHooks", kHook);
+  test::ScratchRegistryKey helper(HKEY_LOCAL_MACHINE,
+                                  std::wstring(kExplorer32) + L"Browser Helper Objects\\" + kHelper);
+  test::ScratchRegistryKey helper_class(HKEY_LOCAL_MACHINE, std::wstring(kClasses32) + kHelper);
+  test::ScratchRegistryKey hook_class(HKEY_LOCAL_MACHINE, std::wstring(kClasses32) + kHook);
+  PutRegString(HKEY_LOCAL_MACHINE, kRun, L"KelvoView", L"C:\\Tools\\x64run.exe");
+  PutRegString(HKEY_LOCAL_MACHINE, kRun32, L"KelvoView", L"C:\\Tools\\x86run.exe");
+  PutRegString(HKEY_LOCAL_MACHINE, helper_class.Subkey() + L"\\InprocServer32", L"",
+               L"C:\\Tools\\x86bho.dll");
+  PutRegString(HKEY_LOCAL_MACHINE, std::wstring(kExplorer32) + L"ShellExecuteHooks", kHook, L"");
+  PutRegString(HKEY_LOCAL_MACHINE, hook_class.Subkey() + L"\\InprocServer32", L"",
+               L"C:\\Tools\\x86hook.dll");
+
+  test::ScriptedAlertPresenter presenter(
+      {AlertAnswer::Deny, AlertAnswer::Deny, AlertAnswer::Deny, AlertAnswer::Deny});
+  GuardState state;
+  GuardContext context{state, presenter};
+  RunGuardPass(context);
+
+  // In the pass's order, each machine location first in the native view, then in the 32-bit one.
+  std::vector<std::wstring> asked;
+  for (const AlertRequest& request : presenter.Seen()) asked.push_back(request.FilePathTip);
+  EXPECT_EQ(asked, (std::vector<std::wstring>{L"C:\\Tools\\x86bho.dll", L"C:\\Tools\\x64run.exe",
+                                              L"C:\\Tools\\x86run.exe", L"C:\\Tools\\x86hook.dll"}));
+  ASSERT_EQ(presenter.Seen().size(), 4u);
+  EXPECT_EQ(presenter.Seen()[2].SourceLocation,
+            L"HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Run");
+  // Each denial disabled its entry in its own view only.
+  EXPECT_EQ(GetRegString(HKEY_LOCAL_MACHINE, kRun, L"KelvoView"), L"-C:\\Tools\\x64run.exe");
+  EXPECT_EQ(GetRegString(HKEY_LOCAL_MACHINE, kRun32, L"KelvoView"), L"-C:\\Tools\\x86run.exe");
+  EXPECT_EQ(GetRegString(HKEY_LOCAL_MACHINE, helper_class.Subkey() + L"\\InprocServer32", L""),
+            L"-C:\\Tools\\x86bho.dll");
+  EXPECT_EQ(GetRegString(HKEY_LOCAL_MACHINE, hook_class.Subkey() + L"\\InprocServer32", L""),
+            L"-C:\\Tools\\x86hook.dll");
+
+  // Set back, they are blocked again without a question; restore mode enables them all.
+  PutRegString(HKEY_LOCAL_MACHINE, kRun32, L"KelvoView", L"C:\\Tools\\x86run.exe");
+  PutRegString(HKEY_LOCAL_MACHINE, helper_class.Subkey() + L"\\InprocServer32", L"",
+               L"C:\\Tools\\x86bho.dll");
+  Pass();
+  EXPECT_EQ(GetRegString(HKEY_LOCAL_MACHINE, kRun32, L"KelvoView"), L"-C:\\Tools\\x86run.exe");
+  EXPECT_EQ(GetRegString(HKEY_LOCAL_MACHINE, helper_class.Subkey() + L"\\InprocServer32", L""),
+            L"-C:\\Tools\\x86bho.dll");
+  Pass(/*restoring=*/true);
+  EXPECT_EQ(GetRegString(HKEY_LOCAL_MACHINE, kRun32, L"KelvoView"), L"C:\\Tools\\x86run.exe");
+  EXPECT_EQ(GetRegString(HKEY_LOCAL_MACHINE, hook_class.Subkey() + L"\\InprocServer32", L""),
+            L"C:\\Tools\\x86hook.dll");
+}
+
 }  // namespace
 }  // namespace kelvo
