@@ -1,10 +1,14 @@
 // Computes entries of the known-good table (trust/known_good_table.inc) from the files it is
 // given, so that every entry can be traced to a real file.
 //
-//   known_good_gen --out FILE [--source TEXT] PATTERN...
+//   known_good_gen --out FILE [--source TEXT] [--guarded] PATTERN...
 //
-// Each PATTERN is a file or a folder with a wildcard name ("C:\windows\system32\*.exe"). Empty
-// files are skipped, and a file whose content was already listed (same SHA-256) is listed once.
+// Each PATTERN is a file or a folder with a wildcard name ("C:\windows\system32\*.exe").
+// --guarded adds the files of this system that the guard meets in the registry: the image of
+// every service (drivers included) and the server of every in-process object listed under the
+// guarded keys, in both registry views; only programs, libraries, drivers and controls (.exe,
+// .dll, .sys, .ocx) that exist are taken. Empty files are skipped, and a file whose content was
+// already listed (same SHA-256) is listed once.
 // The output is sorted by path and records, for each entry, the file and its version.
 
 #include <windows.h>
@@ -19,6 +23,8 @@
 #include <vector>
 
 #include "platform/file_digest.h"
+#include "platform/path_helpers.h"
+#include "platform/registry_access.h"
 #include "platform/text.h"
 #include "trust/checksum.h"
 #include "trust/version_info.h"
@@ -60,6 +66,63 @@ std::vector<std::wstring> Expand(const std::wstring& pattern) {
   return files;
 }
 
+// The file a registered command or server path names, when it is one of the kinds the guard
+// checks and it exists; else the empty text.
+std::wstring RegisteredFile(std::wstring text) {
+  text = kelvo::Trim(text);
+  if (text.empty()) return {};
+  kelvo::ExpandSystemPath(text);
+  std::wstring file = kelvo::ResolveCommandPath(text);
+  if (!kelvo::FileExistsEx(file)) return {};
+  const std::wstring lowered = kelvo::ToLower(file);
+  for (const wchar_t* kind : {L".exe", L".dll", L".sys", L".ocx"}) {
+    if (kelvo::EndsWith(lowered, kind)) return file;
+  }
+  return {};
+}
+
+// The files the guard meets in this system's registry: service images and the servers of the
+// objects listed under the guarded keys.
+std::vector<std::wstring> GuardedFiles() {
+  std::vector<std::wstring> files;
+  const auto add = [&files](const std::wstring& text) {
+    if (std::wstring file = RegisteredFile(text); !file.empty()) files.push_back(file);
+  };
+  const std::wstring services = L"HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\";
+  std::vector<std::wstring> names;
+  kelvo::clsRegistryAccess registry;
+  registry.EnumKeys(services, names);
+  for (const auto& name : names) add(registry.ReadString(services + name, L"ImagePath"));
+
+  const wchar_t* const kObjectKeys[] = {
+      L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Browser Helper Objects",
+      L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Internet Explorer\\Toolbar",
+      L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\SharedTaskScheduler",
+      L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\ShellExecuteHooks",
+      L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Shell Extensions\\Approved",
+  };
+  for (const auto view : {kelvo::RegistryView::Native, kelvo::RegistryView::Bits32}) {
+    const kelvo::clsRegistryAccess in_view(view);
+    for (const wchar_t* key : kObjectKeys) {
+      std::vector<std::wstring> clsids;
+      std::vector<std::wstring> values;
+      in_view.EnumKeys(key, clsids);
+      in_view.EnumValueNames(key, values);
+      clsids.insert(clsids.end(), values.begin(), values.end());
+      for (const auto& clsid : clsids) {
+        std::wstring server = in_view.ReadString(L"HKEY_CLASSES_ROOT\\CLSID\\" + clsid + L"\\InprocServer32", L"");
+        // A bare name is looked for where the value-list guard completes it.
+        if (server.find(L'\\') == std::wstring::npos && !server.empty()) {
+          kelvo::CompleteWithFolder(server, kelvo::GetSystemDir());
+          kelvo::CompleteWithFolder(server, kelvo::GetWindowsDir());
+        }
+        add(server);
+      }
+    }
+  }
+  return files;
+}
+
 std::wstring WineVersion() {
   const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
   using Fn = const char*(__cdecl*)();
@@ -83,9 +146,12 @@ int wmain(int argc, wchar_t** argv) {
   std::wstring out_path;
   std::wstring source;
   std::vector<std::wstring> patterns;
+  bool guarded = false;
   for (int i = 1; i < argc; ++i) {
     const std::wstring arg = argv[i];
-    if (arg == L"--out" && i + 1 < argc) {
+    if (arg == L"--guarded") {
+      guarded = true;
+    } else if (arg == L"--out" && i + 1 < argc) {
       out_path = argv[++i];
     } else if (arg == L"--source" && i + 1 < argc) {
       source = argv[++i];
@@ -93,14 +159,17 @@ int wmain(int argc, wchar_t** argv) {
       patterns.push_back(arg);
     }
   }
-  if (out_path.empty() || patterns.empty()) {
-    std::fprintf(stderr, "usage: known_good_gen --out FILE [--source TEXT] PATTERN...\n");
+  if (out_path.empty() || (patterns.empty() && !guarded)) {
+    std::fprintf(stderr, "usage: known_good_gen --out FILE [--source TEXT] [--guarded] PATTERN...\n");
     return 2;
   }
 
   std::map<std::wstring, std::wstring> files;  // lower-cased path -> path, sorted, once each
   for (const auto& pattern : patterns) {
     for (const auto& file : Expand(pattern)) files.emplace(kelvo::ToLower(file), file);
+  }
+  if (guarded) {
+    for (const auto& file : GuardedFiles()) files.emplace(kelvo::ToLower(file), file);
   }
 
   kelvo::BuildCrc32Table();
@@ -137,6 +206,10 @@ int wmain(int argc, wchar_t** argv) {
   if (!source.empty()) add({"// Source: ", kelvo::ToUtf8(source), "\n"});
   text += "// Patterns:";
   for (const auto& pattern : patterns) add({" ", kelvo::ToUtf8(pattern)});
+  if (guarded) {
+    text += "\n// And the files the guard meets in the registry: service images (drivers included) and\n"
+            "// the servers of the objects listed under the guarded keys, in both registry views.";
+  }
   add({"\n// Entries: ", std::to_string(entries.size()), "\n"});
   for (const auto& entry : entries) {
     std::wstring note = entry.path;
