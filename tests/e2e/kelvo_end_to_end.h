@@ -100,6 +100,54 @@ inline std::set<DWORD> ProcessIds(const wchar_t* exe_name) {
   return ids;
 }
 
+// What one new-program alert showed: its visible and hidden fields.
+struct SeenAlert {
+  std::wstring item_name;         // lblText(1)
+  std::wstring file_path;         // lblText(4)
+  std::wstring source_location;   // lblText(5)
+  std::wstring entry_name;        // lblText(10)
+  std::wstring service_image;     // lblText(11)
+};
+
+inline SeenAlert ReadAlert(HWND alert) {
+  const auto field = [alert](int index) {
+    return ui::ControlById(alert, kAlertLblTextBase + index).text;
+  };
+  return {field(1), field(4), field(5), field(10), field(11)};
+}
+
+// The new-program alert that is showing now, if any (other alert windows have other classes).
+inline HWND ShowingAlert() {
+  const HWND alert = ::FindWindowW(kAlertWindowClass, nullptr);
+  return alert && ::IsWindowVisible(alert) ? alert : nullptr;
+}
+
+// Answers every new-program alert with `button` ("&Approve" or "&Deny") until `done` holds
+// between two alerts or `timeout_ms` has passed, and returns what they showed. The start-page
+// question of the homepage guard, should it come up, keeps the current start page.
+template <typename Done>
+std::vector<SeenAlert> AnswerAlertsUntil(Done done, const wchar_t* button, DWORD timeout_ms = kTimeout) {
+  std::vector<SeenAlert> seen;
+  const ULONGLONG deadline = ::GetTickCount64() + timeout_ms;
+  while (::GetTickCount64() < deadline) {
+    if (const HWND alert = ShowingAlert()) {
+      seen.push_back(ReadAlert(alert));
+      if (!ui::PressButton(alert, button)) break;
+      test::WaitUntil([alert] { return !::IsWindow(alert) || !::IsWindowVisible(alert); });
+      continue;
+    }
+    if (const HWND homepage = ::FindWindowW(L"frmAlertHomepage", nullptr);
+        homepage && ::IsWindowVisible(homepage)) {
+      ui::PressButton(homepage, L"&Keep Current Homepage");
+      test::WaitUntil([homepage] { return !::IsWindow(homepage) || !::IsWindowVisible(homepage); });
+      continue;
+    }
+    if (done()) break;
+    ::Sleep(50);
+  }
+  return seen;
+}
+
 // Every value Kelvo.exe may change is put back after each test. The program starts as an
 // installed one (not a first run) with every protection off, unless a test says otherwise.
 class KelvoEndToEnd : public ::testing::Test {

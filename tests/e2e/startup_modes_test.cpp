@@ -95,7 +95,9 @@ TEST_F(KelvoEndToEnd, FirstRunWritesTheDefaultsAndScansAfterTheFirstTimeMessage)
   EXPECT_EQ(ui::ControlById(homepage, kHomepageLblTextBase + 1).text, L"http://start.example/");
   ASSERT_TRUE(ui::PressButton(homepage, L"&Keep Current Homepage"));
   // Wine has no System Restore: the checkpoint fails without a message, so the next box is
-  // the one that ends the Instant Scan.
+  // the one that ends the Instant Scan. The prefix's registrations whose files are missing are
+  // asked about before it (see the object and service guard tests).
+  AnswerAlertsUntil([] { return ui::FindMessageBox(L"Torvane Pro", 0) != nullptr; }, L"&Approve");
   const HWND done = ui::FindMessageBox(L"Torvane Pro", kTimeout);
   ASSERT_NE(done, nullptr);
   EXPECT_TRUE(Shows(done, L"Instant Scan Complete!"));
