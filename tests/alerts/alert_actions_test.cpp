@@ -150,25 +150,49 @@ TEST_F(AlertActions, DenyPutsTheDeniedFormIntoTheValueAndTheList) {
   }
 }
 
-TEST_F(AlertActions, DenyOfABrowserHelperOrToolbarDisablesOnlyItsServer) {
+TEST_F(AlertActions, DenyOfAListedObjectDisablesOnlyItsServerInItsView) {
   ScratchRegistryKey clsid(HKEY_CLASSES_ROOT, std::wstring(L"CLSID\\") + kGuid);
+  ScratchRegistryKey clsid32(HKEY_LOCAL_MACHINE,
+                             std::wstring(L"Software\\Classes\\WOW6432Node\\CLSID\\") + kGuid);
   const std::wstring server_key = clsid.Subkey() + L"\\InprocServer32";
+  const std::wstring server_key32 = clsid32.Subkey() + L"\\InprocServer32";
   ScratchRegistryKey helpers(HKEY_CURRENT_USER,
                              L"Software\\Kelvo Tests\\Browser Helper Objects\\" + std::wstring(kGuid));
   ScratchRegistryKey toolbar(HKEY_CURRENT_USER, L"Software\\Kelvo Tests\\Internet Explorer\\Toolbar");
+  ScratchRegistryKey hooks(HKEY_CURRENT_USER, L"Software\\Kelvo Tests\\Explorer\\ShellExecuteHooks");
   ASSERT_TRUE(PutRegString(toolbar.Root(), toolbar.Subkey(), kGuid, L"Tool Band"));
+  ASSERT_TRUE(PutRegString(hooks.Root(), hooks.Subkey(), kGuid, L"Hook"));
   const std::wstring helpers_path = L"HKEY_CURRENT_USER\\Software\\Kelvo Tests\\Browser Helper Objects";
 
-  for (const std::wstring& location : {helpers_path, toolbar.Path()}) {
+  const struct {
+    std::wstring location;
+    bool bits32;
+  } cases[] = {
+      {helpers_path, false},
+      {toolbar.Path(), false},
+      {hooks.Path(), false},
+      {L"HKEY_CURRENT_USER\\Software\\Kelvo Tests\\Explorer\\SharedTaskScheduler", false},
+      {L"HKEY_CURRENT_USER\\Software\\Kelvo Tests\\Shell Extensions\\Approved", false},
+      // As the alert names a location of the 32-bit view: the server of that view is disabled.
+      {L"HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Explorer\\"
+       L"Browser Helper Objects", true},
+      {L"HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\Microsoft\\Internet Explorer\\Toolbar", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.location);
     RemovePath(ApprovalListPath());
     ASSERT_TRUE(PutRegString(HKEY_CLASSES_ROOT, server_key, L"", L"C:\\Tools\\helper.dll"));
-    Answer(L"C:\\Tools\\helper.dll", AlertAnswer::Deny, RegistryValue(location, kGuid));
-    EXPECT_EQ(GetRegString(HKEY_CLASSES_ROOT, server_key, L""), L"-C:\\Tools\\helper.dll")
-        << location;
-    EXPECT_EQ(List(), Line(L"-C:\\Tools\\helper.dll")) << location;
+    ASSERT_TRUE(PutRegString(HKEY_LOCAL_MACHINE, server_key32, L"", L"C:\\Tools\\helper32.dll"));
+    Answer(L"C:\\Tools\\helper.dll", AlertAnswer::Deny, RegistryValue(c.location, kGuid));
+    EXPECT_EQ(GetRegString(HKEY_CLASSES_ROOT, server_key, L""),
+              c.bits32 ? L"C:\\Tools\\helper.dll" : L"-C:\\Tools\\helper.dll");
+    EXPECT_EQ(GetRegString(HKEY_LOCAL_MACHINE, server_key32, L""),
+              c.bits32 ? L"-C:\\Tools\\helper32.dll" : L"C:\\Tools\\helper32.dll");
+    EXPECT_EQ(List(), Line(c.bits32 ? L"-C:\\Tools\\helper32.dll" : L"-C:\\Tools\\helper.dll"));
   }
   EXPECT_TRUE(test::RegKeyPresent(helpers.Root(), helpers.Subkey()));
   EXPECT_EQ(GetRegString(toolbar.Root(), toolbar.Subkey(), kGuid), L"Tool Band");
+  EXPECT_EQ(GetRegString(hooks.Root(), hooks.Subkey(), kGuid), L"Hook") << "the listing stays";
 }
 
 TEST_F(AlertActions, DenyOfAServiceOnlyRecordsIt) {
