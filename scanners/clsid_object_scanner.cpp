@@ -93,17 +93,6 @@ class ClsidListIndex {
     return enabled <= blocked ? ListVerdict::ApprovedDisabled : ListVerdict::Blocked;
   }
 
-  static std::shared_ptr<const ClsidListIndex> ForCurrentList() {
-    static std::shared_ptr<const std::vector<std::wstring>> indexed_lines;
-    static std::shared_ptr<const ClsidListIndex> index;
-    auto lines = ReadApprovalLines();
-    if (!index || lines != indexed_lines) {
-      index = std::make_shared<const ClsidListIndex>(*lines);
-      indexed_lines = std::move(lines);
-    }
-    return index;
-  }
-
  private:
   TextsContainedIn approving_contained_;           // approving lines, trimmed
   TextsContaining approving_containing_;           // approving lines of 2 characters or more
@@ -144,22 +133,11 @@ class ClsidObjectCheck {
 
     bool settled = false;
     if (ApprovalListPresent()) {
-      switch (ClsidListIndex::ForCurrentList()->Match(entry, rules_.exact_reenable)) {
-        case ListVerdict::None:
-          break;
-        case ListVerdict::Approved:
-        case ListVerdict::Blocked:
-          settled = true;
-          break;
-        case ListVerdict::ApprovedDisabled:
-          registry_.WriteString(server_key, L"@", entry.substr(1));
-          settled = true;
-          break;
-        case ListVerdict::BlockedEnabled:
-          registry_.WriteString(server_key, L"@", L"-" + entry);
-          settled = true;
-          break;
-      }
+      const ListVerdict verdict =
+          IndexOfCurrentList<ClsidListIndex>()->Match(entry, rules_.exact_reenable);
+      settled = ApplyListVerdict(
+          verdict, [&] { registry_.WriteString(server_key, L"@", entry.substr(1)); },
+          [&] { registry_.WriteString(server_key, L"@", L"-" + entry); });
     }
 
     if (rules_.path_as_listed) {

@@ -10,10 +10,14 @@
 
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "scanners/registry_list_match.h"
+#include "trust/approval_list.h"
 
 namespace kelvo {
 
@@ -77,5 +81,39 @@ class TextsEqual {
  private:
   std::unordered_map<std::wstring, size_t> first_;  // texts are added in line order
 };
+
+// The index `Index` (built from the list's lines) of the approval list as it is now; built again
+// only when the list has changed since the last call.
+template <typename Index>
+std::shared_ptr<const Index> IndexOfCurrentList() {
+  static std::shared_ptr<const std::vector<std::wstring>> indexed_lines;
+  static std::shared_ptr<const Index> index;
+  auto lines = ReadApprovalLines();
+  if (!index || lines != indexed_lines) {
+    index = std::make_shared<const Index>(*lines);
+    indexed_lines = std::move(lines);
+  }
+  return index;
+}
+
+// Carries out the verdict of the first settling line: `enable` writes the entry back enabled,
+// `block` disabled. True when the verdict settles the entry.
+template <typename Enable, typename Block>
+bool ApplyListVerdict(ListVerdict verdict, Enable enable, Block block) {
+  switch (verdict) {
+    case ListVerdict::None:
+      return false;
+    case ListVerdict::ApprovedDisabled:
+      enable();
+      return true;
+    case ListVerdict::BlockedEnabled:
+      block();
+      return true;
+    case ListVerdict::Approved:
+    case ListVerdict::Blocked:
+      return true;
+  }
+  return false;
+}
 
 }  // namespace kelvo

@@ -72,17 +72,6 @@ class ServiceListIndex {
     return enabled <= blocked ? ListVerdict::ApprovedDisabled : ListVerdict::Blocked;
   }
 
-  static std::shared_ptr<const ServiceListIndex> ForCurrentList() {
-    static std::shared_ptr<const std::vector<std::wstring>> indexed_lines;
-    static std::shared_ptr<const ServiceListIndex> index;
-    auto lines = ReadApprovalLines();
-    if (!index || lines != indexed_lines) {
-      index = std::make_shared<const ServiceListIndex>(*lines);
-      indexed_lines = std::move(lines);
-    }
-    return index;
-  }
-
  private:
   TextsContainedIn contained_;         // every line, trimmed, with case
   TextsContaining containing_;         // likewise
@@ -119,22 +108,10 @@ class ServiceCheck {
 
     bool settled = false;
     if (ApprovalListPresent()) {
-      switch (ServiceListIndex::ForCurrentList()->Match(image)) {
-        case ListVerdict::None:
-          break;
-        case ListVerdict::Approved:
-        case ListVerdict::Blocked:
-          settled = true;
-          break;
-        case ListVerdict::ApprovedDisabled:
-          registry_.WriteString(key, L"ImagePath", image.substr(1));
-          settled = true;
-          break;
-        case ListVerdict::BlockedEnabled:
-          registry_.WriteString(key, L"ImagePath", L"-" + image);
-          settled = true;
-          break;
-      }
+      settled = ApplyListVerdict(
+          IndexOfCurrentList<ServiceListIndex>()->Match(image),
+          [&] { registry_.WriteString(key, L"ImagePath", image.substr(1)); },
+          [&] { registry_.WriteString(key, L"ImagePath", L"-" + image); });
     }
     if (IsSystemService(path)) settled = true;
     // A settled service needs no publisher: its version resource is not read.
