@@ -53,6 +53,9 @@ const ClsidRules kValueListRules{
     {L"system32\\browseui.dll", L"system32\\msdxm.ocx", L"system32\\shell32.dll"}};
 
 bool StartsWithDash(std::wstring_view text) { return !text.empty() && text[0] == L'-'; }
+std::wstring WithoutDash(const std::wstring& text) {
+  return StartsWithDash(text) ? text.substr(1) : text;
+}
 
 // The approval list indexed for the four tests, rebuilt only when the list changed.
 class ClsidListIndex {
@@ -129,6 +132,9 @@ class ClsidObjectCheck {
     std::wstring& path = state.CurrentItemPath;
     if (rules_.path_as_listed) path = entry;
     if (clsid.empty() || entry.empty() || state.Restoring()) return;
+    // The value lists' existence test may cut a text with a "/" switch; the list compares that,
+    // but what is written back is the whole server text.
+    const std::wstring server = entry;
     if (rules_.path_as_listed && !FileExistsEx(entry)) path = ExpandSystemPath(path);
 
     bool settled = false;
@@ -136,8 +142,8 @@ class ClsidObjectCheck {
       const ListVerdict verdict =
           IndexOfCurrentList<ClsidListIndex>()->Match(entry, rules_.exact_reenable);
       settled = ApplyListVerdict(
-          verdict, [&] { registry_.WriteString(server_key, L"@", entry.substr(1)); },
-          [&] { registry_.WriteString(server_key, L"@", L"-" + entry); });
+          verdict, [&] { registry_.WriteString(server_key, L"@", WithoutDash(server)); },
+          [&] { registry_.WriteString(server_key, L"@", L"-" + server); });
     }
 
     if (rules_.path_as_listed) {

@@ -37,6 +37,9 @@ constexpr uint32_t kNoStart = static_cast<uint32_t>(-1);
 constexpr wchar_t kRpcImage[] = L"%SystemRoot%\\system32\\svchost -k rpcss";
 
 bool StartsWithDash(std::wstring_view text) { return !text.empty() && text[0] == L'-'; }
+std::wstring WithoutDash(const std::wstring& text) {
+  return StartsWithDash(text) ? text.substr(1) : text;
+}
 
 // The approval list indexed for the four tests, rebuilt only when the list changed.
 class ServiceListIndex {
@@ -104,14 +107,17 @@ class ServiceCheck {
     }
     const bool starts = start == kAutomatic || (start == kManual && manual_too_);
     if (name.empty() || image.empty() || state.Restoring() || !starts || image == kRpcImage) return;
+    // The existence test cuts a text with a "/" switch down to the program; the list compares
+    // that, but what is written back is the whole command, so the service keeps its arguments.
+    const std::wstring command = image;
     if (!FileExistsEx(image)) path = ExpandSystemPath(path);
 
     bool settled = false;
     if (ApprovalListPresent()) {
       settled = ApplyListVerdict(
           IndexOfCurrentList<ServiceListIndex>()->Match(image),
-          [&] { registry_.WriteString(key, L"ImagePath", image.substr(1)); },
-          [&] { registry_.WriteString(key, L"ImagePath", L"-" + image); });
+          [&] { registry_.WriteString(key, L"ImagePath", WithoutDash(command)); },
+          [&] { registry_.WriteString(key, L"ImagePath", L"-" + command); });
     }
     if (IsSystemService(path)) settled = true;
     // A settled service needs no publisher: its version resource is not read.

@@ -153,6 +153,9 @@ TEST_F(ServiceScanTest, TheFirstSettlingListLineDecidesSilently) {
       {L"-C:\\Tools\\svc.exe", {L"c:\\tools\\svc.exe"}, nullptr},  // b: with case
       {L"-C:\\Tools\\svc.exe", {L"-c:\\tools\\SVC.exe"}, L"-C:\\Tools\\svc.exe"},
       {L"-C:\\Tools\\svc.exe", {L"-C:\\Tools\\svc.exe", L"C:\\Tools\\svc.exe"}, L"-C:\\Tools\\svc.exe"},
+      // A "/" switch is left out of the comparison, but the service keeps it.
+      {L"C:\\Tools\\svc.exe /run", {L"-c:\\tools\\SVC.exe"}, L"-C:\\Tools\\svc.exe /run"},
+      {L"-C:\\Tools\\svc.exe /run", {L"C:\\Tools\\svc.exe"}, L"C:\\Tools\\svc.exe /run"},
       {L"C:\\x", {L"C:\\x"}, nullptr},  // too short for a
       {L"C:\\x", {L"-c:\\X"}, L"-C:\\x"},
   };
