@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "alerts/alert_window.h"
+#include "alerts/homepage_alert_window.h"
 #include "platform/text.h"
 #include "tests/support/child_process.h"
 #include "tests/support/registry_sandbox.h"
@@ -136,7 +137,7 @@ std::vector<SeenAlert> AnswerAlertsUntil(Done done, const wchar_t* button, DWORD
       test::WaitUntil([alert] { return !::IsWindow(alert) || !::IsWindowVisible(alert); });
       continue;
     }
-    if (const HWND homepage = ::FindWindowW(L"frmAlertHomepage", nullptr);
+    if (const HWND homepage = ::FindWindowW(kHomepageAlertWindowClass, nullptr);
         homepage && ::IsWindowVisible(homepage)) {
       ui::PressButton(homepage, L"&Keep Current Homepage");
       test::WaitUntil([homepage] { return !::IsWindow(homepage) || !::IsWindowVisible(homepage); });
