@@ -52,11 +52,6 @@ const ClsidRules kValueListRules{
     &clsRegistryAccess::EnumValueNames, true, true,
     {L"system32\\browseui.dll", L"system32\\msdxm.ocx", L"system32\\shell32.dll"}};
 
-bool StartsWithDash(std::wstring_view text) { return !text.empty() && text[0] == L'-'; }
-std::wstring WithoutDash(const std::wstring& text) {
-  return StartsWithDash(text) ? text.substr(1) : text;
-}
-
 // The approval list indexed for the four tests, rebuilt only when the list changed.
 class ClsidListIndex {
  public:

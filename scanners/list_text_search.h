@@ -82,6 +82,12 @@ class TextsEqual {
   std::unordered_map<std::wstring, size_t> first_;  // texts are added in line order
 };
 
+// A text in its disabled form begins with "-"; enabled again, it is the text without it.
+inline bool StartsWithDash(std::wstring_view text) { return !text.empty() && text[0] == L'-'; }
+inline std::wstring WithoutDash(const std::wstring& text) {
+  return StartsWithDash(text) ? text.substr(1) : text;
+}
+
 // The index `Index` (built from the list's lines) of the approval list as it is now; built again
 // only when the list has changed since the last call.
 template <typename Index>

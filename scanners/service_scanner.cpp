@@ -36,11 +36,6 @@ constexpr uint32_t kNoStart = static_cast<uint32_t>(-1);
 // The RPC service as the system registers it: never examined (this exact text only).
 constexpr wchar_t kRpcImage[] = L"%SystemRoot%\\system32\\svchost -k rpcss";
 
-bool StartsWithDash(std::wstring_view text) { return !text.empty() && text[0] == L'-'; }
-std::wstring WithoutDash(const std::wstring& text) {
-  return StartsWithDash(text) ? text.substr(1) : text;
-}
-
 // The approval list indexed for the four tests, rebuilt only when the list changed.
 class ServiceListIndex {
  public:
