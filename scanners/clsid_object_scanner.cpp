@@ -119,17 +119,18 @@ class ClsidObjectCheck {
     const std::wstring object_key = L"HKEY_CLASSES_ROOT\\CLSID\\" + clsid;
     const std::wstring server_key = object_key + L"\\InprocServer32";
     const std::wstring object_name = registry_.ReadString(object_key, L"");
-    std::wstring entry = Trim(registry_.ReadString(server_key, L""));
+    // Writes change only the dash of the stored text and keep the value's type.
+    const std::wstring stored = registry_.ReadStoredText(server_key, L"");
+    std::wstring entry = Trim(stored);
 
     if (StartsWithDash(entry) && state.Restoring()) {
-      registry_.WriteString(server_key, L"@", entry.substr(1));
+      registry_.WriteStringKeepingType(server_key, L"@", EnabledStoredText(stored));
     }
     std::wstring& path = state.CurrentItemPath;
     if (rules_.path_as_listed) path = entry;
     if (clsid.empty() || entry.empty() || state.Restoring()) return;
     // The value lists' existence test may cut a text with a "/" switch; the list compares that,
-    // but what is written back is the whole server text.
-    const std::wstring server = entry;
+    // but what is written back is the whole stored text.
     if (rules_.path_as_listed && !FileExistsEx(entry)) path = ExpandSystemPath(path);
 
     bool settled = false;
@@ -137,8 +138,9 @@ class ClsidObjectCheck {
       const ListVerdict verdict =
           IndexOfCurrentList<ClsidListIndex>()->Match(entry, rules_.exact_reenable);
       settled = ApplyListVerdict(
-          verdict, [&] { registry_.WriteString(server_key, L"@", WithoutDash(server)); },
-          [&] { registry_.WriteString(server_key, L"@", L"-" + server); });
+          verdict,
+          [&] { registry_.WriteStringKeepingType(server_key, L"@", EnabledStoredText(stored)); },
+          [&] { registry_.WriteStringKeepingType(server_key, L"@", DisabledStoredText(stored)); });
     }
 
     if (rules_.path_as_listed) {

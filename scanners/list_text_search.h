@@ -82,10 +82,20 @@ class TextsEqual {
   std::unordered_map<std::wstring, size_t> first_;  // texts are added in line order
 };
 
-// A text in its disabled form begins with "-"; enabled again, it is the text without it.
+// A text in its disabled form begins with "-".
 inline bool StartsWithDash(std::wstring_view text) { return !text.empty() && text[0] == L'-'; }
-inline std::wstring WithoutDash(const std::wstring& text) {
-  return StartsWithDash(text) ? text.substr(1) : text;
+// A stored text enabled again: the "-" in front of it (after any leading blanks) goes; every
+// other character stays, so the command comes back whole.
+inline std::wstring EnabledStoredText(std::wstring text) {
+  const size_t first = text.find_first_not_of(L' ');
+  if (first != std::wstring::npos && text[first] == L'-') text.erase(first, 1);
+  return text;
+}
+// A stored text disabled: "-" before its first non-blank character, nothing else changes.
+inline std::wstring DisabledStoredText(std::wstring text) {
+  const size_t first = text.find_first_not_of(L' ');
+  text.insert(first == std::wstring::npos ? text.size() : first, 1, L'-');
+  return text;
 }
 
 // The index `Index` (built from the list's lines) of the approval list as it is now; built again

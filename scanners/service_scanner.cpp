@@ -92,27 +92,28 @@ class ServiceCheck {
     GuardState& state = context_.state;
     const std::wstring key = std::wstring(kServicesKey) + name;
     const std::wstring display_name = registry_.ReadString(key, L"DisplayName");
-    std::wstring image = registry_.ReadString(key, L"ImagePath");
+    // Writes change only the dash of the stored text and keep the value's type.
+    const std::wstring stored = registry_.ReadStoredText(key, L"ImagePath");
+    std::wstring image = TrimLeft(stored);
     const uint32_t start = registry_.ReadDWORD(key, L"Start", kNoStart);
     std::wstring& path = state.CurrentItemPath;
     path = image;
 
     if (StartsWithDash(image) && state.Restoring()) {
-      registry_.WriteString(key, L"ImagePath", image.substr(1));
+      registry_.WriteStringKeepingType(key, L"ImagePath", EnabledStoredText(stored));
     }
     const bool starts = start == kAutomatic || (start == kManual && manual_too_);
     if (name.empty() || image.empty() || state.Restoring() || !starts || image == kRpcImage) return;
     // The existence test cuts a text with a "/" switch down to the program; the list compares
     // that, but what is written back is the whole command, so the service keeps its arguments.
-    const std::wstring command = image;
     if (!FileExistsEx(image)) path = ExpandSystemPath(path);
 
     bool settled = false;
     if (ApprovalListPresent()) {
       settled = ApplyListVerdict(
           IndexOfCurrentList<ServiceListIndex>()->Match(image),
-          [&] { registry_.WriteString(key, L"ImagePath", WithoutDash(command)); },
-          [&] { registry_.WriteString(key, L"ImagePath", L"-" + command); });
+          [&] { registry_.WriteStringKeepingType(key, L"ImagePath", EnabledStoredText(stored)); },
+          [&] { registry_.WriteStringKeepingType(key, L"ImagePath", DisabledStoredText(stored)); });
     }
     if (IsSystemService(path)) settled = true;
     // A settled service needs no publisher: its version resource is not read.

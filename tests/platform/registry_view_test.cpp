@@ -59,7 +59,7 @@ TEST(RegistryView, TheThirtyTwoBitViewReadsAndWritesItsOwnKeys) {
   EXPECT_EQ(clsRegistryAccess().ReadString(ViewKeyPath(path, RegistryView::Bits32), L"Entry"),
             L"x86 text");
 
-  ASSERT_TRUE(registry.WriteString(path, L"Entry", L"-x86 text"));
+  ASSERT_TRUE(registry.WriteStringKeepingType(path, L"Entry", L"-x86 text"));
   EXPECT_EQ(GetRegString(HKEY_LOCAL_MACHINE, bits32.Subkey(), L"Entry"), L"-x86 text");
   EXPECT_EQ(GetRegValue(HKEY_LOCAL_MACHINE, bits32.Subkey(), L"Entry")->type,
             static_cast<DWORD>(REG_EXPAND_SZ))
