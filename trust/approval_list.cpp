@@ -81,9 +81,9 @@ std::shared_ptr<const std::vector<std::wstring>> ReadApprovalLines() {
   }
 }
 
-bool RewriteApprovalList(const std::vector<std::wstring>& lines) {
+bool RewriteApprovalList(const std::vector<std::wstring>& lines, uint32_t* error) {
   try {
-    const bool replaced = ReplaceTextFile(ApprovalListPath(), lines);
+    const bool replaced = ReplaceTextFile(ApprovalListPath(), lines, error);
     ForgetCache();
     return replaced;
   } catch (...) {

@@ -30,8 +30,9 @@ bool AppendApprovalLine(std::wstring_view line, uint32_t* error = nullptr);
 std::shared_ptr<const std::vector<std::wstring>> ReadApprovalLines();
 
 // Replaces the whole list with `lines`. The new list is written completely to a temporary file
-// first and then put in place in one step; on failure the old list stays and false is returned.
-bool RewriteApprovalList(const std::vector<std::wstring>& lines);
+// first and then put in place in one step; on failure the old list stays and false is returned
+// (`error`, when given, receives the system's error code).
+bool RewriteApprovalList(const std::vector<std::wstring>& lines, uint32_t* error = nullptr);
 
 // Deletes the list (attributes cleared first); failures are ignored.
 void DeleteApprovalList();

@@ -2,53 +2,94 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "app/guard_pass.h"
 #include "platform/path_helpers.h"
 #include "platform/platform_services.h"
-#include "platform/registry_access.h"
 #include "platform/text.h"
+#include "scanners/folder_scanner.h"
 #include "settings/settings_store.h"
 #include "trust/approval_list.h"
-#include "trust/known_good.h"
+#include "ui/about_box.h"
 #include "ui/checkpoint.h"
+#include "ui/help.h"
+#include "ui/settings_page.h"
+#include "ui/shell_dialogs.h"
+#include "ui/startup_list_page.h"
+#include "ui/startup_rows.h"
+#include "ui/tools_page.h"
+#include "ui/widgets/container.h"
+#include "ui/widgets/dpi.h"
+#include "ui/widgets/link_button.h"
+#include "ui/widgets/panel_animation.h"
 
 namespace kelvo {
 namespace {
 
-constexpr wchar_t kMainClass[] = L"TorvaneProMain";
+using widgets::AsFont;
+using widgets::Scale;
+using widgets::TwipsToPixels;
 
-constexpr wchar_t kProtectingCaption[] = L"Disable Torvane Pro";
-constexpr wchar_t kDisabledCaption[] = L"Enable Torvane Pro";
-constexpr wchar_t kProtectingText[] = L"Torvane Pro is protecting your system from harmful files.";
-constexpr wchar_t kDisabledText[] = L"Torvane Pro has been disabled.  Your system is not protected.";
+constexpr wchar_t kMainClass[] = L"TorvaneProMain";
 
 enum ControlId : int {
   kScanNow = 100,
-  kSettingsPanelHeader,
+  kSettingsPanel,
+  kSettingsHeader,
   kStartupLink,
   kOptionsLink,
+  kSettingsLink,
+  kHelpPanel,
+  kHelpHeader,
+  kHelpLink,
+  kAboutLink,
+  kToolsFrame,
+  kSettingsFrame,
   kApplyStartup,
-  kEnable,
-  kAddRemove,
-  kServicesManager,
-  kEditHosts,
-  kCreateCheckpoint,
   kListView,
+  kToolButtons = 200,     // the five buttons of the Tools page
+  kSettingsOptions = 300,  // chkOptions(0..9), txtShell, "Select Shell"
+  kMenuFlip = 400,
+  kMenuProperties,
 };
 
-// Layout in device-independent pixels (96 per inch).
-constexpr int kClientWidth = 660;
-constexpr int kClientHeight = 470;
+constexpr wchar_t kApplyChanges[] = L"A&pply Changes";
+constexpr wchar_t kApplySettings[] = L"A&pply Settings";
+
+// The panels: a closed panel shows its header line, 255 twips high; opening adds 1940 twips to
+// the settings-and-tools panel and 2160 to the help panel. The help panel's top stays 20 twips
+// below the other's bottom edge.
+constexpr int kHeaderTwips = 255;
+constexpr int kPanelSteps[2] = {1940, 2160};
+constexpr int kPanelGapTwips = 20;
+
+// Layout in device-independent pixels (96 per inch); texts are measured on top of these.
 constexpr int kBannerHeight = 64;
-constexpr int kColumnWidth = 190;
-constexpr int kPageLeft = 206;
-constexpr int kPageWidth = 438;
+constexpr int kMinPanelWidth = 174;
+constexpr int kMinPageWidth = 438;
+constexpr int kListHeight = 290;
 
 const COLORREF kBannerTop = RGB(24, 52, 112);
 const COLORREF kBannerBottom = RGB(52, 104, 184);
 const COLORREF kColumnColour = RGB(238, 242, 250);
+const COLORREF kOpenHeader = RGB(0xE0, 0xE0, 0xE0);
+const COLORREF kLinkText = RGB(16, 40, 96);
+const COLORREF kLinkHover = RGB(0, 96, 208);
 
-int TwipsToPixels(int twips) { return ::MulDiv(twips, 96, 1440); }
+std::wstring ErrorText(DWORD error) {
+  wchar_t* text = nullptr;
+  const DWORD length = ::FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::wstring message = length > 0 && text != nullptr ? Trim(std::wstring(text, length)) : L"";
+  if (text != nullptr) ::LocalFree(text);
+  while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r')) {
+    message.pop_back();
+  }
+  if (message.empty()) message = L"Windows reported error " + std::to_wstring(error) + L".";
+  return message;
+}
 
 }  // namespace
 
@@ -61,7 +102,8 @@ std::wstring frmMain::Title() {
 frmMain::frmMain(GuardState& state, AlertPresenter& presenter)
     : state_(state), presenter_(presenter) {
   const HINSTANCE instance = ::GetModuleHandleW(nullptr);
-  WNDCLASSEXW window_class{sizeof(window_class)};
+  WNDCLASSEXW window_class{};
+  window_class.cbSize = sizeof(window_class);
   window_class.lpfnWndProc = WindowProc;
   window_class.hInstance = instance;
   window_class.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
@@ -70,130 +112,228 @@ frmMain::frmMain(GuardState& state, AlertPresenter& presenter)
   window_class.lpszClassName = kMainClass;
   ::RegisterClassExW(&window_class);
 
-  const HDC screen = ::GetDC(nullptr);
-  dpi_ = ::GetDeviceCaps(screen, LOGPIXELSY);
-  ::ReleaseDC(nullptr, screen);
-
+  dpi_ = widgets::WindowDpi(nullptr);
   const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
-  RECT frame{0, 0, ::MulDiv(kClientWidth, dpi_, 96), ::MulDiv(kClientHeight, dpi_, 96)};
-  ::AdjustWindowRectEx(&frame, style, FALSE, 0);
+  window_ = ::CreateWindowExW(WS_EX_CONTROLPARENT, kMainClass, Title().c_str(), style, 0, 0,
+                              Scale(660, dpi_), Scale(470, dpi_), nullptr, nullptr, instance,
+                              this);
+  if (window_ == nullptr) return;
+  dpi_ = widgets::WindowDpi(window_);
+  CreateControls();
+  MakeFonts();
+  Layout();
+  // Centred on the screen once its size is known.
+  RECT frame;
+  ::GetWindowRect(window_, &frame);
   const int width = frame.right - frame.left;
   const int height = frame.bottom - frame.top;
-  window_ = ::CreateWindowExW(0, kMainClass, Title().c_str(), style,
-                              (::GetSystemMetrics(SM_CXSCREEN) - width) / 2,
-                              (::GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height,
-                              nullptr, nullptr, instance, this);
-  if (window_ == nullptr) return;
-  CreateControls();
-  ApplyFonts();
-  Layout();
+  ::SetWindowPos(window_, nullptr, (::GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+                 (::GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 frmMain::~frmMain() {
   if (window_ != nullptr) ::DestroyWindow(window_);
-  for (HFONT font : fonts_) ::DeleteObject(font);
 }
 
 void frmMain::CreateControls() {
   const HINSTANCE instance = ::GetModuleHandleW(nullptr);
-  const auto make = [&](const wchar_t* cls, const wchar_t* text, DWORD style, int id) {
-    return ::CreateWindowExW(0, cls, text, WS_CHILD | style, 0, 0, 0, 0, window_,
+  const auto make = [&](HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style, int id) {
+    return ::CreateWindowExW(0, cls, text, WS_CHILD | style, 0, 0, 0, 0, parent,
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
   };
-  const DWORD button = WS_TABSTOP | BS_PUSHBUTTON;
-  const DWORD link = WS_TABSTOP | BS_PUSHBUTTON | BS_LEFT | BS_FLAT;
-  c_.ScanNow = make(L"BUTTON", L"Instant Scan", WS_VISIBLE | button, kScanNow);
-  c_.lblOther = make(L"BUTTON", L"   Startup Settings && Tools", WS_VISIBLE | link,
-                     kSettingsPanelHeader);
-  c_.lblStartup = make(L"BUTTON", L" Startup List", link, kStartupLink);
-  c_.lblOptions = make(L"BUTTON", L" Options", link, kOptionsLink);
-  c_.lblTitle = make(L"STATIC", L"Startup List", WS_VISIBLE | SS_LEFT, 0);
-  c_.ListView1 = ::CreateWindowExW(
-      WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
-      WS_CHILD | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS, 0, 0, 0, 0, window_,
-      reinterpret_cast<HMENU>(static_cast<INT_PTR>(kListView)), instance, nullptr);
-  c_.lblText0 = make(L"STATIC", L"", SS_LEFT, 0);
-  c_.lblText1 = make(L"STATIC", L"", SS_LEFT, 0);
-  c_.ApplyStartup = make(L"BUTTON", L"Apply Changes", button, kApplyStartup);
-  c_.Enable = make(L"BUTTON", kProtectingCaption, button, kEnable);
-  c_.AddRemove = make(L"BUTTON", L"Add / Remove Programs", button, kAddRemove);
-  c_.ServicesManager = make(L"BUTTON", L"Launch Services Manager", button, kServicesManager);
-  c_.EditHosts = make(L"BUTTON", L"Edit Hosts File", button, kEditHosts);
-  c_.CreateCheckpoint = make(L"BUTTON", L"Create System Checkpoint", button, kCreateCheckpoint);
-  const wchar_t* descriptions[5] = {
-      L"Manage service applications for local and remote computers.",
-      kProtectingText,
-      L"Easily add, change, or remove programs from this computer.",
-      L"Add or remove blocked addresses in your Windows Hosts file.",
-      L"Create a system restore checkpoint.",
-  };
-  for (int i = 0; i < 5; ++i) c_.lblTextFrame[i] = make(L"STATIC", descriptions[i], SS_LEFT, 0);
+  // Creation order is the Tab order: Instant Scan, the panels, the page, the apply button.
+  c_.ScanNow = make(window_, L"BUTTON", L"&Instant Scan", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
+                    kScanNow);
+  c_.picOther = widgets::CreateContainer(window_, kSettingsPanel, kColumnColour, true);
+  c_.lblOther = widgets::CreateLinkButton(c_.picOther, kSettingsHeader,
+                                          L"   Startup Settings && &Tools", WS_VISIBLE);
+  c_.lblStartup = widgets::CreateLinkButton(c_.picOther, kStartupLink, L" Startup &List", 0);
+  c_.lblOptions = widgets::CreateLinkButton(c_.picOther, kOptionsLink, L" &Options", 0);
+  c_.lblSettings = widgets::CreateLinkButton(c_.picOther, kSettingsLink, L" &Settings", 0);
+  c_.picHelpAbout = widgets::CreateContainer(window_, kHelpPanel, kColumnColour, true);
+  c_.lblAbuthelp = widgets::CreateLinkButton(c_.picHelpAbout, kHelpHeader,
+                                             L"   Help && S&upport", WS_VISIBLE);
+  c_.lblHelp = widgets::CreateLinkButton(c_.picHelpAbout, kHelpLink, L"&Help", 0);
+  c_.lblAbout = widgets::CreateLinkButton(c_.picHelpAbout, kAboutLink, L"&About", 0);
+  link_icons_[0] = ::LoadIconW(nullptr, IDI_APPLICATION);
+  link_icons_[1] = ::LoadIconW(nullptr, IDI_SHIELD);
+  link_icons_[2] = ::LoadIconW(nullptr, IDI_WINLOGO);
+  link_icons_[3] = ::LoadIconW(nullptr, IDI_QUESTION);
+  link_icons_[4] = ::LoadIconW(nullptr, IDI_INFORMATION);
 
-  ListView_SetExtendedListViewStyle(c_.ListView1, LVS_EX_FULLROWSELECT);
-  const wchar_t* columns[3] = {L"Program or Item Entry", L"Status", L"Type"};
-  for (int i = 0; i < 3; ++i) {
-    LVCOLUMNW column{};
-    column.mask = LVCF_TEXT | LVCF_WIDTH;
-    column.pszText = const_cast<wchar_t*>(columns[i]);
-    column.cx = 100;
-    ListView_InsertColumn(c_.ListView1, i, &column);
-  }
+  c_.lblTitle = make(window_, L"STATIC", L"Startup List", WS_VISIBLE | SS_LEFT | SS_NOPREFIX, -1);
+  list_page_ = std::make_unique<StartupListPage>(window_, kListView);
+  c_.Frame1 = widgets::CreateContainer(window_, kToolsFrame, RGB(255, 255, 255), false);
+  tools_page_ = std::make_unique<ToolsPage>(c_.Frame1, kToolButtons);
+  c_.Frame2 = widgets::CreateContainer(window_, kSettingsFrame, RGB(255, 255, 255), false);
+  settings_page_ = std::make_unique<SettingsPage>(c_.Frame2, kSettingsOptions);
+  c_.ApplyStartup = make(window_, L"BUTTON", kApplyChanges, WS_TABSTOP | BS_PUSHBUTTON,
+                         kApplyStartup);
 }
 
-void frmMain::ApplyFonts() {
-  for (HFONT font : fonts_) ::DeleteObject(font);
-  fonts_.clear();
-  const auto font = [&](int points_tenths, int weight, const wchar_t* face) {
-    const HFONT f = ::CreateFontW(-::MulDiv(points_tenths, dpi_, 720), 0, 0, 0, weight, FALSE,
-                                  FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                                  CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, face);
-    fonts_.push_back(f);
-    return f;
+void frmMain::MakeFonts() {
+  normal_font_ = widgets::MakeFont(L"Tahoma", 85, false, dpi_);
+  bold_font_ = widgets::MakeFont(L"Tahoma", 85, true, dpi_);
+  title_font_ = widgets::MakeFont(L"Tahoma", 140, true, dpi_);
+  banner_font_ = widgets::MakeFont(L"Tahoma", 200, true, dpi_);
+  const auto set = [](HWND control, const UniqueGdiObject& font) {
+    ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
   };
-  normal_font_ = font(85, FW_NORMAL, L"Tahoma");
-  bold_font_ = font(85, FW_BOLD, L"Tahoma");
-  title_font_ = font(140, FW_BOLD, L"Tahoma");
-  banner_font_ = font(200, FW_BOLD, L"Tahoma");
-  for (HWND child = ::GetWindow(window_, GW_CHILD); child != nullptr;
-       child = ::GetWindow(child, GW_HWNDNEXT)) {
-    ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(normal_font_), FALSE);
+  for (HWND control : {list_page_->List(), list_page_->CountLine(), list_page_->KnownGoodLine(),
+                       c_.ApplyStartup}) {
+    set(control, normal_font_);
   }
-  for (HWND bold : {c_.ScanNow, c_.lblOther, c_.lblStartup, c_.lblOptions, c_.Enable,
-                    c_.lblTextFrame[1]}) {
-    ::SendMessageW(bold, WM_SETFONT, reinterpret_cast<WPARAM>(bold_font_), FALSE);
-  }
-  ::SendMessageW(c_.lblTitle, WM_SETFONT, reinterpret_cast<WPARAM>(title_font_), FALSE);
+  set(c_.ScanNow, bold_font_);
+  set(c_.lblTitle, title_font_);
 }
 
 void frmMain::Layout() {
-  const auto place = [&](HWND control, int x, int y, int w, int h) {
-    ::MoveWindow(control, ::MulDiv(x, dpi_, 96), ::MulDiv(y, dpi_, 96), ::MulDiv(w, dpi_, 96),
-                 ::MulDiv(h, dpi_, 96), FALSE);
-  };
-  place(c_.ScanNow, kClientWidth - 140, 16, 124, 32);
-  // Left column: the settings-and-tools panel; the help panel will sit below it.
-  place(c_.lblOther, 8, kBannerHeight + 12, kColumnWidth - 16, 24);
-  place(c_.lblStartup, 16, kBannerHeight + 42, kColumnWidth - 32, 24);
-  place(c_.lblOptions, 16, kBannerHeight + 68, kColumnWidth - 32, 24);
-  // Page area: the title, one page at a time, the status lines and the apply button.
-  place(c_.lblTitle, kPageLeft, kBannerHeight + 10, kPageWidth, 28);
-  place(c_.ListView1, kPageLeft, kBannerHeight + 44, kPageWidth, 290);
-  place(c_.lblText0, kPageLeft, kBannerHeight + 342, 300, 18);
-  place(c_.lblText1, kPageLeft, kBannerHeight + 362, 300, 18);
-  place(c_.ApplyStartup, kPageLeft + kPageWidth - 124, kBannerHeight + 344, 124, 30);
-  HWND tools[5] = {c_.Enable, c_.AddRemove, c_.ServicesManager, c_.EditHosts,
-                   c_.CreateCheckpoint};
-  HWND descriptions[5] = {c_.lblTextFrame[1], c_.lblTextFrame[2], c_.lblTextFrame[0],
-                          c_.lblTextFrame[3], c_.lblTextFrame[4]};
-  for (int row = 0; row < 5; ++row) {
-    const int top = kBannerHeight + 50 + row * 56;
-    place(tools[row], kPageLeft, top, 190, 32);
-    place(descriptions[row], kPageLeft + 204, top, kPageWidth - 204, 40);
+  const int d = dpi_;
+  const HFONT normal = AsFont(normal_font_);
+  const HFONT bold = AsFont(bold_font_);
+  const int banner = Scale(kBannerHeight, d);
+  const int margin = Scale(16, d);
+
+  // The navigation column is as wide as its widest caption needs.
+  int panel_width = Scale(kMinPanelWidth, d);
+  for (HWND header : {c_.lblOther, c_.lblAbuthelp}) {
+    panel_width = std::max<int>(panel_width, widgets::LinkButtonWidth(header, bold, false));
   }
-  ListView_SetColumnWidth(c_.ListView1, 0, ::MulDiv(TwipsToPixels(3600), dpi_, 96));
-  ListView_SetColumnWidth(c_.ListView1, 1, ::MulDiv(TwipsToPixels(950), dpi_, 96));
-  ListView_SetColumnWidth(c_.ListView1, 2, ::MulDiv(TwipsToPixels(950), dpi_, 96));
+  for (HWND link : {c_.lblStartup, c_.lblOptions, c_.lblSettings, c_.lblHelp, c_.lblAbout}) {
+    panel_width = std::max<int>(panel_width, widgets::LinkButtonWidth(link, bold, true) + Scale(12, d));
+  }
+  const int panel_left = Scale(8, d);
+  const int column_width = panel_left + panel_width + Scale(8, d);
+  const int header_height = TwipsToPixels(kHeaderTwips, d);
+  const int link_height = std::max<int>(Scale(24, d), widgets::MeasureText(bold, L"Ag").cy + Scale(8, d));
+  const auto place_links = [&](std::initializer_list<HWND> links, HWND header) {
+    ::MoveWindow(header, 0, 0, panel_width, header_height, FALSE);
+    int y = header_height + Scale(6, d);
+    for (HWND link : links) {
+      ::MoveWindow(link, Scale(8, d), y, panel_width - Scale(12, d), link_height, FALSE);
+      y += link_height + Scale(2, d);
+    }
+  };
+  place_links({c_.lblStartup, c_.lblOptions, c_.lblSettings}, c_.lblOther);
+  place_links({c_.lblHelp, c_.lblAbout}, c_.lblAbuthelp);
+  ::MoveWindow(c_.picOther, panel_left, banner + Scale(12, d), panel_width, 0, FALSE);
+  ::MoveWindow(c_.picHelpAbout, panel_left, banner + Scale(12, d), panel_width, 0, FALSE);
+  for (Panel panel : {Panel::SettingsAndTools, Panel::Help}) {
+    const int i = static_cast<int>(panel);
+    SetPanelHeight(panel, kHeaderTwips + (panel_open_[i] ? kPanelSteps[i] : 0));
+  }
+
+  // The page area: as wide as the widest page needs.
+  const int page_left = column_width + margin;
+  const SIZE apply_text = widgets::MeasureText(normal, kApplySettings);
+  const int apply_width = std::max<int>(Scale(124, d), apply_text.cx + Scale(32, d));
+  const int apply_height = std::max<int>(Scale(30, d), apply_text.cy + Scale(14, d));
+  int page_width = Scale(kMinPageWidth, d);
+  page_width = std::max<int>(page_width, tools_page_->NeededWidth(normal, bold, d));
+  page_width = std::max<int>(page_width, settings_page_->NeededWidth(normal, bold, d));
+  const SIZE count_line = widgets::MeasureText(normal, L"0000 startup items have been detected.");
+  const SIZE known_good_line = widgets::MeasureControlText(list_page_->KnownGoodLine());
+  const int status_width = std::max<int>(count_line.cx, known_good_line.cx) + Scale(4, d);
+  page_width = std::max<int>(page_width, status_width + Scale(12, d) + apply_width);
+
+  const SIZE title = widgets::MeasureText(AsFont(title_font_), L"Startup List");
+  ::MoveWindow(c_.lblTitle, page_left, banner + Scale(10, d), page_width, title.cy + Scale(2, d),
+               FALSE);
+  const int page_top = banner + Scale(10, d) + title.cy + Scale(8, d);
+  const SIZE tools = tools_page_->Layout(page_width, normal, bold, d);
+  const SIZE settings = settings_page_->Layout(page_width, normal, bold, d);
+  const int page_height = std::max<int>({Scale(kListHeight, d), static_cast<int>(tools.cy),
+                                    static_cast<int>(settings.cy)});
+  ::MoveWindow(list_page_->List(), page_left, page_top, page_width, page_height, FALSE);
+  list_page_->FitColumns(page_width - Scale(4, d));
+  ::MoveWindow(c_.Frame1, page_left, page_top, page_width, page_height, FALSE);
+  ::MoveWindow(c_.Frame2, page_left, page_top, page_width, page_height, FALSE);
+
+  const int status_top = page_top + page_height + Scale(8, d);
+  ::MoveWindow(list_page_->CountLine(), page_left, status_top, status_width, count_line.cy, FALSE);
+  ::MoveWindow(list_page_->KnownGoodLine(), page_left, status_top + count_line.cy + Scale(4, d),
+               status_width, known_good_line.cy, FALSE);
+  ::MoveWindow(c_.ApplyStartup, page_left + page_width - apply_width, status_top, apply_width,
+               apply_height, FALSE);
+  const SIZE scan = widgets::MeasureControlText(c_.ScanNow);
+  const int scan_width = std::max<int>(Scale(124, d), scan.cx + Scale(32, d));
+  const int client_width = page_left + page_width + margin;
+  ::MoveWindow(c_.ScanNow, client_width - scan_width - margin, Scale(16, d), scan_width,
+               std::max<int>(Scale(32, d), scan.cy + Scale(14, d)), FALSE);
+
+  // Room for both panels open below each other, and for the status lines.
+  const int panels_bottom = banner + Scale(12, d) +
+                            TwipsToPixels(2 * kHeaderTwips + kPanelSteps[0] + kPanelSteps[1] +
+                                              kPanelGapTwips, d);
+  const int client_height =
+      std::max<int>(status_top + std::max<int>(apply_height, count_line.cy * 2 + Scale(4, d)), panels_bottom) +
+      margin;
+  RECT frame{0, 0, client_width, client_height};
+  ::AdjustWindowRectEx(&frame, static_cast<DWORD>(::GetWindowLongPtrW(window_, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(::GetWindowLongPtrW(window_, GWL_EXSTYLE)));
+  ::SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   ::InvalidateRect(window_, nullptr, TRUE);
+}
+
+void frmMain::SetPanelHeight(Panel panel, int twips) {
+  const int i = static_cast<int>(panel);
+  panel_twips_[i] = twips;
+  const HWND window = panel == Panel::SettingsAndTools ? c_.picOther : c_.picHelpAbout;
+  RECT box;
+  ::GetWindowRect(window, &box);
+  ::MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&box), 2);
+  ::SetWindowPos(window, nullptr, 0, 0, box.right - box.left, TwipsToPixels(twips, dpi_),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // The help panel follows the bottom edge of the settings-and-tools panel.
+  RECT other;
+  ::GetWindowRect(c_.picOther, &other);
+  ::MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&other), 2);
+  const int help_top =
+      other.top + TwipsToPixels(panel_twips_[0] + kPanelGapTwips, dpi_);
+  ::SetWindowPos(c_.picHelpAbout, nullptr, other.left, help_top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ::UpdateWindow(window_);
+}
+
+void frmMain::MovePanel(Panel panel, bool open) {
+  const int i = static_cast<int>(panel);
+  const std::vector<HWND> links =
+      panel == Panel::SettingsAndTools
+          ? std::vector<HWND>{c_.lblStartup, c_.lblOptions, c_.lblSettings}
+          : std::vector<HWND>{c_.lblHelp, c_.lblAbout};
+  if (open) {
+    for (HWND link : links) ::ShowWindow(link, SW_SHOW);
+  }
+  const int steps = kPanelSteps[i];
+  widgets::AnimatePanel(steps, [&](int done) {
+    SetPanelHeight(panel, kHeaderTwips + (open ? done : steps - done));
+  });
+  if (!open) {
+    // A closed panel's links leave the Tab order with it.
+    for (HWND link : links) ::ShowWindow(link, SW_HIDE);
+  }
+  panel_open_[i] = open;
+}
+
+void frmMain::TogglePanel(Panel panel) {
+  if (panel_moving_) return;
+  panel_moving_ = true;
+  const int i = static_cast<int>(panel);
+  const Panel other = panel == Panel::Help ? Panel::SettingsAndTools : Panel::Help;
+  if (panel_open_[i]) {
+    MovePanel(panel, false);
+  } else {
+    if (panel_open_[static_cast<int>(other)]) {
+      MovePanel(other, false);
+      ::InvalidateRect(other == Panel::Help ? c_.lblAbuthelp : c_.lblOther, nullptr, TRUE);
+    }
+    MovePanel(panel, true);
+  }
+  // The header is light grey while its panel is open.
+  ::InvalidateRect(panel == Panel::Help ? c_.lblAbuthelp : c_.lblOther, nullptr, TRUE);
+  panel_moving_ = false;
 }
 
 void frmMain::Paint() {
@@ -201,8 +341,7 @@ void frmMain::Paint() {
   const HDC dc = ::BeginPaint(window_, &paint);
   RECT client;
   ::GetClientRect(window_, &client);
-  const int banner = ::MulDiv(kBannerHeight, dpi_, 96);
-  // The banner: a vertical gradient with the product name.
+  const int banner = Scale(kBannerHeight, dpi_);
   TRIVERTEX vertices[2] = {
       {0, 0, static_cast<COLOR16>(GetRValue(kBannerTop) << 8),
        static_cast<COLOR16>(GetGValue(kBannerTop) << 8),
@@ -214,16 +353,48 @@ void frmMain::Paint() {
   ::GdiGradientFill(dc, vertices, 2, &gradient, 1, GRADIENT_FILL_RECT_V);
   ::SetBkMode(dc, TRANSPARENT);
   ::SetTextColor(dc, RGB(255, 255, 255));
-  const HGDIOBJ old_font = ::SelectObject(dc, banner_font_);
-  RECT name{::MulDiv(18, dpi_, 96), 0, client.right, banner};
-  ::DrawTextW(dc, L"Torvane Pro", -1, &name, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
-  ::SelectObject(dc, old_font);
-  // The navigation column.
-  RECT column{0, banner, ::MulDiv(kColumnWidth, dpi_, 96), client.bottom};
-  const HBRUSH column_brush = ::CreateSolidBrush(kColumnColour);
-  ::FillRect(dc, &column, column_brush);
-  ::DeleteObject(column_brush);
+  {
+    const widgets::Selection font(dc, banner_font_.get());
+    RECT name{Scale(18, dpi_), 0, client.right, banner};
+    ::DrawTextW(dc, L"Torvane Pro", -1, &name, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+  }
+  // The navigation column, and a separator line under the page title.
+  RECT panel;
+  ::GetWindowRect(c_.picOther, &panel);
+  ::MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&panel), 2);
+  RECT column{0, banner, panel.right + Scale(8, dpi_), client.bottom};
+  const UniqueGdiObject column_brush(::CreateSolidBrush(kColumnColour));
+  ::FillRect(dc, &column, static_cast<HBRUSH>(column_brush.get()));
+  RECT title;
+  ::GetWindowRect(c_.lblTitle, &title);
+  ::MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&title), 2);
+  RECT line{title.left, title.bottom + Scale(2, dpi_), title.right, title.bottom + Scale(3, dpi_)};
+  const UniqueGdiObject line_brush(::CreateSolidBrush(RGB(192, 200, 220)));
+  ::FillRect(dc, &line, static_cast<HBRUSH>(line_brush.get()));
   ::EndPaint(window_, &paint);
+}
+
+void frmMain::OnDrawItem(const DRAWITEMSTRUCT& item) {
+  widgets::LinkLook look;
+  look.font = AsFont(bold_font_);
+  look.text = kLinkText;
+  look.hover_text = kLinkHover;
+  look.background = kColumnColour;
+  switch (item.CtlID) {
+    case kSettingsHeader:
+    case kHelpHeader: {
+      const bool open = panel_open_[item.CtlID == kHelpHeader ? 1 : 0];
+      look.background = open ? kOpenHeader : ::GetSysColor(COLOR_BTNFACE);
+      break;
+    }
+    case kStartupLink: look.picture = link_icons_[0]; break;
+    case kOptionsLink: look.picture = link_icons_[1]; break;
+    case kSettingsLink: look.picture = link_icons_[2]; break;
+    case kHelpLink: look.picture = link_icons_[3]; break;
+    case kAboutLink: look.picture = link_icons_[4]; break;
+    default: return;
+  }
+  widgets::DrawLinkButton(item, look);
 }
 
 LRESULT CALLBACK frmMain::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -242,27 +413,28 @@ LRESULT frmMain::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_PAINT:
       Paint();
       return 0;
-    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORSTATIC: {
+      // Texts and check boxes sit on white.
       ::SetBkMode(reinterpret_cast<HDC>(wparam), TRANSPARENT);
       return reinterpret_cast<LRESULT>(::GetStockObject(WHITE_BRUSH));
-    case WM_COMMAND:
-      if (HIWORD(wparam) == BN_CLICKED) OnCommand(LOWORD(wparam));
-      return 0;
-    case WM_NOTIFY: {
-      const auto* header = reinterpret_cast<const NMHDR*>(lparam);
-      // Any click in the list may change a decision: the apply button becomes available.
-      if (header->idFrom == kListView && (header->code == NM_CLICK || header->code == NM_RCLICK)) {
-        ::EnableWindow(c_.ApplyStartup, TRUE);
-      }
-      return 0;
     }
-    case 0x02E0: {  // WM_DPICHANGED: the window moved to a monitor with another scale
+    case WM_DRAWITEM:
+      OnDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lparam));
+      return TRUE;
+    case WM_COMMAND:
+      OnCommand(LOWORD(wparam), HIWORD(wparam));
+      return 0;
+    case WM_NOTIFY:
+      return OnNotify(*reinterpret_cast<const NMHDR*>(lparam));
+    case WM_CONTEXTMENU:
+      OnContextMenu(reinterpret_cast<HWND>(wparam), lparam);
+      return 0;
+    case WM_DPICHANGED: {
       dpi_ = HIWORD(wparam);
       const auto* suggested = reinterpret_cast<const RECT*>(lparam);
-      ::SetWindowPos(window_, nullptr, suggested->left, suggested->top,
-                     suggested->right - suggested->left, suggested->bottom - suggested->top,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
-      ApplyFonts();
+      ::SetWindowPos(window_, nullptr, suggested->left, suggested->top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      MakeFonts();
       Layout();
       return 0;
     }
@@ -278,25 +450,96 @@ LRESULT frmMain::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   }
 }
 
-void frmMain::OnCommand(int id) {
+void frmMain::OnCommand(int id, int code) {
+  if (id == settings_page_->ShellTextId()) {
+    // Any change of the alternate shell's text makes the page worth applying.
+    if (code == EN_CHANGE && !settings_page_->Loading()) ::EnableWindow(c_.ApplyStartup, TRUE);
+    return;
+  }
+  if (code != BN_CLICKED) return;
+  if (settings_page_->IsOption(id)) {
+    ::EnableWindow(c_.ApplyStartup, TRUE);
+    return;
+  }
+  if (id == settings_page_->SelectShellId()) {
+    settings_page_->SelectShell(window_);
+    return;
+  }
+  if (tools_page_->Owns(id)) {
+    tools_page_->Click(id, state_, *this);
+    return;
+  }
   switch (id) {
     case kScanNow: ScanNow_Click(); break;
-    case kSettingsPanelHeader:
-      if (settings_panel_open_) {
-        settings_panel_open_ = false;
-        for (HWND link : {c_.lblStartup, c_.lblOptions}) ::ShowWindow(link, SW_HIDE);
-      } else {
-        OpenSettingsPanel();
-      }
-      break;
+    case kSettingsHeader: TogglePanel(Panel::SettingsAndTools); break;
+    case kHelpHeader: TogglePanel(Panel::Help); break;
     case kStartupLink: ShowPage(Page::StartupList); break;
     case kOptionsLink: ShowPage(Page::Tools); break;
-    case kEnable: Enable_Click(); break;
-    case kAddRemove: AddRemove_Click(); break;
-    case kServicesManager: ServicesManager_Click(); break;
-    case kEditHosts: EditHosts_Click(); break;
-    case kCreateCheckpoint: CreateCheckpoint_Click(); break;
+    case kSettingsLink: ShowPage(Page::Settings); break;
+    case kHelpLink: OpenHelp(); break;
+    case kAboutLink: ShowAboutBox(window_); break;
+    case kApplyStartup: ApplyStartup_Click(); break;
     default: break;
+  }
+}
+
+LRESULT frmMain::OnNotify(const NMHDR& header) {
+  if (header.idFrom != kListView) return 0;
+  switch (header.code) {
+    case NM_CLICK:
+    case NM_RCLICK:
+      // Any click in the list may change a decision: the apply button becomes available.
+      ::EnableWindow(c_.ApplyStartup, TRUE);
+      break;
+    case LVN_ITEMCHANGED: {
+      // A box ticked or cleared with the keyboard (Space) counts as a click in the list.
+      const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
+      if (!list_page_->Filling() && (change.uChanged & LVIF_STATE) &&
+          ((change.uNewState ^ change.uOldState) & LVIS_STATEIMAGEMASK) &&
+          (change.uOldState & LVIS_STATEIMAGEMASK) != 0) {
+        ::EnableWindow(c_.ApplyStartup, TRUE);
+      }
+      break;
+    }
+    case LVN_COLUMNCLICK:
+      list_page_->SortBy(reinterpret_cast<const NMLISTVIEW&>(header).iSubItem);
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+void frmMain::OnContextMenu(HWND control, LPARAM position) {
+  if (control != list_page_->List()) return;
+  const int row = list_page_->SelectedRow();
+  if (row < 0) return;
+  const std::wstring tag = list_page_->RowTag(row);
+  if (tag.empty()) return;  // the placeholder row has nothing to approve or block
+  const bool checked = list_page_->RowChecked(row);
+  POINT at{static_cast<short>(LOWORD(position)), static_cast<short>(HIWORD(position))};
+  if (position == -1) {
+    // The context-menu key: the menu opens at the selected row.
+    RECT item{};
+    ListView_GetItemRect(list_page_->List(), row, &item, LVIR_LABEL);
+    at = POINT{item.left + Scale(8, dpi_), item.bottom};
+    ::ClientToScreen(list_page_->List(), &at);
+  }
+  const HMENU menu = ::CreatePopupMenu();
+  if (menu == nullptr) return;
+  ::AppendMenuW(menu, MF_STRING, kMenuFlip,
+                checked ? L"Block from Startup" : L"Approve for Startup");
+  ::AppendMenuW(menu, MF_STRING | (PropertiesAvailable(tag) ? MF_ENABLED : MF_GRAYED),
+                kMenuProperties, L"Show File Properties");
+  const int chosen = ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x,
+                                      at.y, 0, window_, nullptr);
+  ::DestroyMenu(menu);
+  if (chosen == kMenuFlip) {
+    // The row flips, and every pending change of the list is applied at once.
+    list_page_->SetRowChecked(row, !checked);
+    ApplyListChanges();
+  } else if (chosen == kMenuProperties) {
+    ShowFileProperties(PropertiesPath(tag), window_);
   }
 }
 
@@ -308,18 +551,12 @@ void frmMain::Show() {
 
 int frmMain::RunInteractive(bool first_run) {
   if (window_ == nullptr) return 1;
-  ShowProtectionStatus();
-  std::wstring services_console = GetSystemDir() + L"\\services.msc";
-  hide_services_ = !FileExistsEx(services_console);
-  std::wstring windows_hosts = GetWindowsDir() + L"\\hosts";
-  std::wstring system_hosts = GetSystemDir() + L"\\drivers\\etc\\hosts";
-  hide_hosts_ = !FileExistsEx(windows_hosts) && !FileExistsEx(system_hosts);
-  settings_panel_open_ = false;
-  help_panel_open_ = false;
+  tools_page_->ShowStartState();
+  panel_open_[0] = panel_open_[1] = false;
   ::EnableWindow(c_.ApplyStartup, FALSE);
   ShowPage(Page::StartupList);
   Show();
-  OpenSettingsPanel();
+  TogglePanel(Panel::SettingsAndTools);
 
   if (first_run) {
     ShowMessageBox(L"First Time Using Torvane Pro",
@@ -338,88 +575,34 @@ int frmMain::RunInteractive(bool first_run) {
   return 0;
 }
 
-void frmMain::ShowProtectionStatus() {
-  const clsRegistryAccess registry;
-  const bool protecting =
-      Contains(registry.ReadString(kUserWinlogonKey, kShellValue), L"Kelvo.exe") ||
-      Contains(registry.ReadString(kMachineWinlogonKey, kShellValue), L"Kelvo.exe");
-  SetProtectionStatus(protecting);
-}
-
-void frmMain::SetProtectionStatus(bool protecting) {
-  ::SetWindowTextW(c_.Enable, protecting ? kProtectingCaption : kDisabledCaption);
-  ::SetWindowTextW(c_.lblTextFrame[1], protecting ? kProtectingText : kDisabledText);
-}
-
-void frmMain::OpenSettingsPanel() {
-  settings_panel_open_ = true;
-  for (HWND link : {c_.lblStartup, c_.lblOptions}) ::ShowWindow(link, SW_SHOW);
-}
-
 void frmMain::ShowPage(Page page) {
   page_ = page;
   const bool list = page == Page::StartupList;
-  for (HWND control : {c_.ListView1, c_.lblText0, c_.lblText1, c_.ApplyStartup}) {
+  for (HWND control : {list_page_->List(), list_page_->CountLine(), list_page_->KnownGoodLine()}) {
     ::ShowWindow(control, list ? SW_SHOW : SW_HIDE);
   }
-  const bool tools = page == Page::Tools;
-  for (HWND control : {c_.Enable, c_.AddRemove, c_.CreateCheckpoint, c_.lblTextFrame[1],
-                       c_.lblTextFrame[2], c_.lblTextFrame[4]}) {
-    ::ShowWindow(control, tools ? SW_SHOW : SW_HIDE);
-  }
-  for (HWND control : {c_.ServicesManager, c_.lblTextFrame[0]}) {
-    ::ShowWindow(control, tools && !hide_services_ ? SW_SHOW : SW_HIDE);
-  }
-  for (HWND control : {c_.EditHosts, c_.lblTextFrame[3]}) {
-    ::ShowWindow(control, tools && !hide_hosts_ ? SW_SHOW : SW_HIDE);
-  }
-  if (list) {
-    ::SetWindowTextW(c_.lblTitle, L"Startup List");
-    ::SetWindowTextW(c_.ApplyStartup, L"Apply Changes");
-    RefreshList();
-  } else {
-    ::SetWindowTextW(c_.lblTitle, L"Options");
+  ::ShowWindow(c_.Frame1, page == Page::Tools ? SW_SHOW : SW_HIDE);
+  ::ShowWindow(c_.Frame2, page == Page::Settings ? SW_SHOW : SW_HIDE);
+  switch (page) {
+    case Page::StartupList:
+      ::SetWindowTextW(c_.lblTitle, L"Startup List");
+      ::SetWindowTextW(c_.ApplyStartup, kApplyChanges);
+      ::ShowWindow(c_.ApplyStartup, SW_SHOW);
+      list_page_->Fill();
+      break;
+    case Page::Tools:
+      ::SetWindowTextW(c_.lblTitle, L"Options");
+      ::ShowWindow(c_.ApplyStartup, SW_HIDE);
+      break;
+    case Page::Settings:
+      ::SetWindowTextW(c_.lblTitle, L"Settings");
+      settings_page_->Load();
+      ::SetWindowTextW(c_.ApplyStartup, kApplySettings);
+      ::EnableWindow(c_.ApplyStartup, FALSE);
+      ::ShowWindow(c_.ApplyStartup, SW_SHOW);
+      break;
   }
   ::InvalidateRect(window_, nullptr, TRUE);
-}
-
-void frmMain::RefreshList() {
-  ListView_DeleteAllItems(c_.ListView1);
-  const auto add_row = [&](const std::wstring& name, const wchar_t* status, const wchar_t* type,
-                           bool approved) {
-    LVITEMW item{};
-    item.mask = LVIF_TEXT;
-    item.iItem = ListView_GetItemCount(c_.ListView1);
-    item.pszText = const_cast<wchar_t*>(name.c_str());
-    const int row = ListView_InsertItem(c_.ListView1, &item);
-    if (status == nullptr) return;
-    ListView_SetItemText(c_.ListView1, row, 1, const_cast<wchar_t*>(status));
-    ListView_SetItemText(c_.ListView1, row, 2, const_cast<wchar_t*>(type));
-    ListView_SetCheckState(c_.ListView1, row, approved);
-  };
-  const int64_t length = FileLength(ApprovalListPath());
-  if (length <= 2) {
-    add_row(L"No programs detected, please restart Windows.", nullptr, nullptr, false);
-    return;
-  }
-  ListView_SetExtendedListViewStyleEx(c_.ListView1, LVS_EX_CHECKBOXES, LVS_EX_CHECKBOXES);
-  for (const std::wstring& line : *ReadApprovalLines()) {
-    const ClassifiedLine entry = ClassifyApprovalLine(line);
-    if (entry.form == EntryForm::None) continue;
-    const wchar_t* type = entry.form == EntryForm::Host      ? L"Host"
-                          : entry.form == EntryForm::Service ? L"Service"
-                                                             : L"Program";
-    std::wstring name = entry.form == EntryForm::Program
-                            ? FileNameOf(entry.blocked ? line.substr(1) : line)
-                            : entry.text;
-    add_row(name, entry.blocked ? L"Blocked" : L"Approved", type, !entry.blocked);
-  }
-  const std::wstring count = std::to_wstring(ListView_GetItemCount(c_.ListView1)) +
-                             L" startup items have been detected.";
-  ::SetWindowTextW(c_.lblText0, count.c_str());
-  const std::wstring approved =
-      std::to_wstring(KnownGoodCount()) + L" programs and services automatically approved.";
-  ::SetWindowTextW(c_.lblText1, approved.c_str());
 }
 
 void frmMain::ScanNow_Click() {
@@ -427,55 +610,55 @@ void frmMain::ScanNow_Click() {
   ::EnableWindow(c_.ApplyStartup, FALSE);
   GuardContext context{state_, presenter_};
   RunGuardPass(context);
-  if (!settings_panel_open_) OpenSettingsPanel();
+  if (!panel_open_[0]) TogglePanel(Panel::SettingsAndTools);
   ShowPage(Page::StartupList);
   ShowMessageBox(L"Torvane Pro", L"Instant Scan Complete!", BoxKind::Information);
   ::EnableWindow(c_.ScanNow, TRUE);
   ::EnableWindow(c_.ApplyStartup, TRUE);
 }
 
-void frmMain::Enable_Click() {
-  wchar_t caption[64] = {};
-  ::GetWindowTextW(c_.Enable, caption, 64);
-  clsRegistryAccess registry;
-  if (std::wstring_view(caption) != kDisabledCaption) {
-    registry.WriteString(kUserWinlogonKey, kShellValue, kExplorerShell);
-    RemoveSetupRunValue();
-    SetProtectionStatus(false);
-  } else {
-    RegisterAsShell();
-    RegisterSetupRunValue();
-    SetProtectionStatus(true);
+void frmMain::ApplyStartup_Click() {
+  if (page_ == Page::Settings) {
+    settings_page_->Apply();
+    ::EnableWindow(c_.ApplyStartup, FALSE);
+    return;
   }
+  ApplyListChanges();
 }
 
-void frmMain::AddRemove_Click() {
-  StartCommandLine(L"rundll32.exe shell32.dll,Control_RunDLL appwiz.cpl",
-                   WindowStyle::MinimizedWithFocus);
-}
-
-void frmMain::ServicesManager_Click() {
-  std::wstring console = GetSystemDir() + L"\\services.msc";
-  if (FileExistsEx(console)) StartCommandLine(L"mmc.exe " + console, WindowStyle::MaximizedWithFocus);
-}
-
-void frmMain::EditHosts_Click() {
-  std::wstring system_hosts = GetSystemDir() + L"\\drivers\\etc\\hosts";
-  std::wstring windows_hosts = GetWindowsDir() + L"\\hosts";
-  if (FileExistsEx(system_hosts)) {
-    StartCommandLine(L"notepad.exe " + system_hosts, WindowStyle::MaximizedWithFocus);
-  } else if (FileExistsEx(windows_hosts)) {
-    StartCommandLine(L"notepad.exe " + windows_hosts, WindowStyle::MaximizedWithFocus);
+void frmMain::ApplyListChanges() {
+  state_.CheckpointMessage = L"Applying Startup Changes";
+  auto progress = std::make_unique<frmCheckpoint>(state_.CheckpointMessage);
+  ::EnableWindow(c_.ApplyStartup, FALSE);
+  // The whole list is written aside and put in place in one step: a failure leaves the old
+  // list, and the rows stay as the user set them.
+  uint32_t error = 0;
+  if (!RewriteApprovalList(list_page_->RowLines(), &error)) {
+    progress.reset();
+    ShowMessageBox(L"Torvane Pro",
+                   L"Your changes to the startup list could not be saved: " + ErrorText(error) +
+                       L"\n\nThe startup list was left as it was. Close any program that may be "
+                       L"using it and press Apply Changes again.",
+                   BoxKind::Warning);
+    ::EnableWindow(c_.ApplyStartup, TRUE);
+    return;
   }
-}
-
-void frmMain::CreateCheckpoint_Click() {
-  const bool created = CreateSystemCheckpoint(state_, *this);
-  ShowMessageBox(L"Torvane Pro",
-                 created ? L"System checkpoint created."
-                         : L"A system checkpoint could not be created: System Restore may not be "
-                           L"enabled or your hard drive could be low on space.",
-                 BoxKind::Information);
+  if (IsFlagOn(flag::kStartup)) {
+    GuardContext context{state_, presenter_};
+    std::wstring tasks = GetWindowsDir() + L"\\Tasks";
+    ScanTaskFolder(context, tasks);
+    std::wstring user_startup = UserStartupFolder();
+    ScanStartupFolder(context, user_startup);
+    std::wstring common_startup = CommonStartupFolder();
+    ScanStartupFolder(context, common_startup);
+  }
+  {
+    GuardContext context{state_, presenter_};
+    RunGuardPass(context);
+  }
+  progress.reset();
+  if (!panel_open_[0]) TogglePanel(Panel::SettingsAndTools);
+  ShowPage(Page::StartupList);
 }
 
 }  // namespace kelvo

@@ -1,18 +1,24 @@
 #pragma once
-// frmMain: the main window of the interactive mode. The Startup List page shows the approval
-// list, the Tools page ("Options") switches the protection on and off and opens the system's
-// tools; "Instant Scan" runs one guard pass.
+// frmMain: the main window of the interactive mode. Left, two collapsible navigation panels
+// (one open at a time) lead to the pages and to help; right, one page at a time: the Startup
+// List, the Tools page ("Options") or the Settings page, with the apply button below them.
+// "Instant Scan" runs one guard pass.
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/guard_state.h"
+#include "platform/handles.h"
 
 namespace kelvo {
 
 class AlertPresenter;
+class SettingsPage;
+class StartupListPage;
+class ToolsPage;
 
 class frmMain {
  public:
@@ -34,49 +40,49 @@ class frmMain {
   static std::wstring Title();
 
  private:
-  enum class Page { StartupList, Tools };
+  enum class Page { StartupList, Tools, Settings };
+  enum class Panel { SettingsAndTools, Help };
 
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
   void CreateControls();
+  void MakeFonts();
   void Layout();
-  void ApplyFonts();
   void Paint();
-  void OnCommand(int id);
+  void OnCommand(int id, int code);
+  LRESULT OnNotify(const NMHDR& header);
+  void OnDrawItem(const DRAWITEMSTRUCT& item);
+  void OnContextMenu(HWND control, LPARAM position);
 
-  void ShowProtectionStatus();
-  void SetProtectionStatus(bool protecting);
   void ShowPage(Page page);
-  void RefreshList();
-  void OpenSettingsPanel();
+  // A click on a panel's header: closes it when open; otherwise closes the other panel first
+  // and opens this one.
+  void TogglePanel(Panel panel);
+  void MovePanel(Panel panel, bool open);
+  void SetPanelHeight(Panel panel, int twips);
 
   void ScanNow_Click();
-  void Enable_Click();
-  void AddRemove_Click();
-  void ServicesManager_Click();
-  void EditHosts_Click();
-  void CreateCheckpoint_Click();
+  void ApplyStartup_Click();
+  void ApplyListChanges();
 
   GuardState& state_;
   AlertPresenter& presenter_;
   HWND window_ = nullptr;
   int dpi_ = 96;
-  bool settings_panel_open_ = false;
-  bool help_panel_open_ = false;
-  bool hide_services_ = false;
-  bool hide_hosts_ = false;
+  bool panel_open_[2] = {false, false};
+  int panel_twips_[2] = {0, 0};
+  bool panel_moving_ = false;
   Page page_ = Page::StartupList;
 
   struct Controls {
-    HWND ScanNow, lblOther, lblStartup, lblOptions, lblTitle, ListView1, lblText0, lblText1,
-        ApplyStartup, Enable, AddRemove, ServicesManager, EditHosts, CreateCheckpoint;
-    HWND lblTextFrame[5];
+    HWND ScanNow, picOther, lblOther, lblStartup, lblOptions, lblSettings, picHelpAbout,
+        lblAbuthelp, lblHelp, lblAbout, lblTitle, Frame1, Frame2, ApplyStartup;
   } c_{};
-  std::vector<HFONT> fonts_;
-  HFONT normal_font_ = nullptr;
-  HFONT bold_font_ = nullptr;
-  HFONT title_font_ = nullptr;
-  HFONT banner_font_ = nullptr;
+  std::unique_ptr<StartupListPage> list_page_;
+  std::unique_ptr<ToolsPage> tools_page_;
+  std::unique_ptr<SettingsPage> settings_page_;
+  UniqueGdiObject normal_font_, bold_font_, title_font_, banner_font_;
+  HICON link_icons_[5] = {};  // shared system icons
 };
 
 }  // namespace kelvo
