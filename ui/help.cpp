@@ -20,9 +20,12 @@ HelpShown OpenHelp() {
     return ShellOpen(WebManualAddress(), WindowStyle::MaximizedWithFocus) ? HelpShown::WebManual
                                                                           : HelpShown::Nothing;
   }
-  // The manual opens in the program the system has for web pages; handing the path to
-  // "explorer" unquoted would break at the blank in its name.
-  return ShellOpen(manual, WindowStyle::Normal) ? HelpShown::LocalManual : HelpShown::Nothing;
+  // The manual opens in the program the system has for web pages; without one, Explorer is
+  // asked to open it (the path quoted: its name has a blank).
+  if (ShellOpen(manual, WindowStyle::Normal)) return HelpShown::LocalManual;
+  return StartCommandLine(L"explorer \"" + manual + L"\"", WindowStyle::MinimizedWithFocus) != 0
+             ? HelpShown::LocalManual
+             : HelpShown::Nothing;
 }
 
 }  // namespace kelvo

@@ -318,7 +318,11 @@ void frmMain::MovePanel(Panel panel, bool open) {
 }
 
 void frmMain::TogglePanel(Panel panel) {
-  if (panel_moving_) return;
+  if (panel_moving_) {
+    // A click during a movement is carried out when the movement ends.
+    ++pending_toggles_[static_cast<int>(panel)];
+    return;
+  }
   panel_moving_ = true;
   const int i = static_cast<int>(panel);
   const Panel other = panel == Panel::Help ? Panel::SettingsAndTools : Panel::Help;
@@ -334,6 +338,14 @@ void frmMain::TogglePanel(Panel panel) {
   // The header is light grey while its panel is open.
   ::InvalidateRect(panel == Panel::Help ? c_.lblAbuthelp : c_.lblOther, nullptr, TRUE);
   panel_moving_ = false;
+  for (Panel next : {Panel::SettingsAndTools, Panel::Help}) {
+    int& pending = pending_toggles_[static_cast<int>(next)];
+    if (pending > 0) {
+      --pending;
+      TogglePanel(next);
+      return;
+    }
+  }
 }
 
 void frmMain::Paint() {

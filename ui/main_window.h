@@ -72,6 +72,7 @@ class frmMain {
   bool panel_open_[2] = {false, false};
   int panel_twips_[2] = {0, 0};
   bool panel_moving_ = false;
+  int pending_toggles_[2] = {0, 0};  // header clicks that came during a movement
   Page page_ = Page::StartupList;
 
   struct Controls {

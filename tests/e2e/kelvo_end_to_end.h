@@ -82,11 +82,12 @@ inline bool WriteApprovalLines(const std::vector<std::wstring>& lines, bool utf8
   return test::WriteBytes(ApprovalList(), bytes);
 }
 
-// True when a control of `window` shows exactly `text` (hidden pages included).
+// True when a control of `window` shows `text`, access keys aside (hidden pages included).
 inline bool Shows(HWND window, std::wstring_view text) {
   const auto controls = ui::ListControls(window);
-  return std::any_of(controls.begin(), controls.end(),
-                     [&](const ui::ControlInfo& control) { return control.text == text; });
+  return std::any_of(controls.begin(), controls.end(), [&](const ui::ControlInfo& control) {
+    return ui::CaptionShows(control.text, text);
+  });
 }
 
 inline std::set<DWORD> ProcessIds(const wchar_t* exe_name) {

@@ -58,7 +58,7 @@ std::vector<HWND> TopLevelWindows() {
 bool Shows(HWND window, std::wstring_view text) {
   if (WindowText(window) == text) return true;
   for (HWND child : Children(window)) {
-    if (::IsWindowVisible(child) && WindowText(child) == text) return true;
+    if (::IsWindowVisible(child) && CaptionShows(WindowText(child), text)) return true;
   }
   return false;
 }
@@ -156,6 +156,10 @@ void ReadTooltips(HWND window, std::vector<ControlInfo>& controls) {
 
 }  // namespace
 
+bool CaptionShows(std::wstring_view caption, std::wstring_view text) {
+  return caption == text || WithoutAccessKey(caption) == WithoutAccessKey(text);
+}
+
 std::wstring WindowText(HWND window) {
   DWORD_PTR length = 0;
   if (!::SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kAnswerMs,
@@ -247,6 +251,119 @@ bool TypeText(HWND window, int id, std::wstring_view text) {
     return true;
   }
   for (wchar_t c : text) ::SendMessageW(edit, WM_CHAR, c, 0);
+  return true;
+}
+
+HWND FindListView(HWND window) {
+  for (HWND child : Children(window)) {
+    if (SameClass(ClassOf(child), WC_LISTVIEWW)) return child;
+  }
+  return nullptr;
+}
+
+std::vector<ListRow> ReadListView(HWND list) {
+  std::vector<ListRow> rows;
+  constexpr size_t kTextChars = 1024;
+  DWORD_PTR count = 0;
+  if (!::SendMessageTimeoutW(list, LVM_GETITEMCOUNT, 0, 0, SMTO_ABORTIFHUNG, kAnswerMs, &count)) {
+    return rows;
+  }
+  const HWND header = reinterpret_cast<HWND>(::SendMessageW(list, LVM_GETHEADER, 0, 0));
+  const int columns = header ? static_cast<int>(::SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 1;
+  ProcessBuffer buffer(list, sizeof(LVITEMW) + kTextChars * sizeof(wchar_t));
+  if (!buffer) return rows;
+  auto* remote_text = reinterpret_cast<wchar_t*>(buffer.at(sizeof(LVITEMW)));
+  for (int row = 0; row < static_cast<int>(count); ++row) {
+    ListRow out;
+    for (int column = 0; column < std::max(columns, 1); ++column) {
+      LVITEMW item{};
+      item.iSubItem = column;
+      item.pszText = remote_text;
+      item.cchTextMax = static_cast<int>(kTextChars);
+      DWORD_PTR length = 0;
+      std::wstring text(kTextChars, L'\0');
+      if (buffer.Write(0, &item, sizeof item) &&
+          ::SendMessageTimeoutW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(buffer.at(0)),
+                                SMTO_ABORTIFHUNG, kAnswerMs, &length) &&
+          buffer.Read(sizeof(LVITEMW), text.data(), kTextChars * sizeof(wchar_t))) {
+        text.resize(std::min<size_t>(length, kTextChars));
+      } else {
+        text.clear();
+      }
+      out.texts.push_back(text);
+    }
+    const auto state = ::SendMessageW(list, LVM_GETITEMSTATE, row, LVIS_STATEIMAGEMASK);
+    out.checked = ((state & LVIS_STATEIMAGEMASK) >> 12) == 2;
+    LVITEMW item{};
+    item.mask = LVIF_IMAGE;
+    item.iItem = row;
+    if (buffer.Write(0, &item, sizeof item) &&
+        ::SendMessageW(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(buffer.at(0))) &&
+        buffer.Read(0, &item, sizeof item)) {
+      out.image = item.iImage;
+    }
+    rows.push_back(std::move(out));
+  }
+  return rows;
+}
+
+namespace {
+
+bool SetItemState(HWND list, int row, UINT state, UINT mask) {
+  ProcessBuffer buffer(list, sizeof(LVITEMW));
+  LVITEMW item{};
+  item.stateMask = mask;
+  item.state = state;
+  DWORD_PTR ok = 0;
+  return buffer && buffer.Write(0, &item, sizeof item) &&
+         ::SendMessageTimeoutW(list, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(buffer.at(0)),
+                               SMTO_ABORTIFHUNG, kAnswerMs, &ok) &&
+         ok;
+}
+
+void PostKey(HWND window, WORD key) {
+  ::PostMessageW(window, WM_KEYDOWN, key, 1);
+  ::PostMessageW(window, WM_KEYUP, key, 0xC0000001);
+}
+
+}  // namespace
+
+bool SetListRowChecked(HWND list, int row, bool checked) {
+  return SetItemState(list, row, INDEXTOSTATEIMAGEMASK(checked ? 2 : 1), LVIS_STATEIMAGEMASK);
+}
+
+bool SelectListRow(HWND list, int row) {
+  return SetItemState(list, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+}
+
+bool ClickListHeader(HWND list, int column) {
+  const HWND header = reinterpret_cast<HWND>(::SendMessageW(list, LVM_GETHEADER, 0, 0));
+  if (!header) return false;
+  ProcessBuffer buffer(header, sizeof(RECT));
+  RECT box{};
+  DWORD_PTR ok = 0;
+  if (!buffer ||
+      !::SendMessageTimeoutW(header, HDM_GETITEMRECT, column,
+                             reinterpret_cast<LPARAM>(buffer.at(0)), SMTO_ABORTIFHUNG, kAnswerMs,
+                             &ok) ||
+      !ok || !buffer.Read(0, &box, sizeof box)) {
+    return false;
+  }
+  const LPARAM at = MAKELPARAM((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+  ::PostMessageW(header, WM_MOUSEMOVE, 0, at);
+  ::PostMessageW(header, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  return ::PostMessageW(header, WM_LBUTTONUP, 0, at) != FALSE;
+}
+
+bool ChooseRowMenuItem(HWND list, int item, DWORD timeout_ms) {
+  ::PostMessageW(list, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), -1);
+  const HWND menu = PollTopLevel(timeout_ms, [](HWND window) {
+    return ClassOf(window) == L"#32768";
+  });
+  if (!menu) return false;
+  // The menu's own loop reads the keys from the queue of the thread that shows it.
+  for (int i = 0; i <= item; ++i) PostKey(list, VK_DOWN);
+  PostKey(list, VK_RETURN);
   return true;
 }
 

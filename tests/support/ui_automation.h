@@ -22,11 +22,15 @@ struct ControlInfo {
   std::wstring tooltip;  // the text of a tooltip tool attached to this control, if any
 };
 
+// True when a caption shows `text`: equal, or equal once the access keys' "&" are left out on
+// both sides ("A&pply Changes" shows "Apply Changes").
+bool CaptionShows(std::wstring_view caption, std::wstring_view text);
+
 // The text of a window or control (also across processes); empty when it does not answer.
 std::wstring WindowText(HWND window);
 
 // A visible top-level window whose title is `text`, or one of whose visible controls shows
-// exactly `text`; polls until `timeout_ms` has passed. Null when none appeared.
+// `text` (CaptionShows); polls until `timeout_ms` has passed. Null when none appeared.
 HWND FindWindowShowing(std::wstring_view text, DWORD timeout_ms);
 // A visible standard message box (dialog class "#32770") titled `title`.
 HWND FindMessageBox(std::wstring_view title, DWORD timeout_ms);
@@ -56,5 +60,27 @@ bool TypeText(HWND window, int id, std::wstring_view text);
 // Presses Alt and the key of `letter` through the system's keyboard input, after bringing the
 // window to the foreground.
 bool PressAltKey(HWND window, wchar_t letter);
+
+// --- report-style list views, read and worked from outside their process ---
+
+struct ListRow {
+  std::vector<std::wstring> texts;  // one per column
+  bool checked = false;             // the row's check box shows its second state image
+  int image = -1;                   // the index of the row's small image
+};
+
+// The first list view among the window's controls; null when it has none.
+HWND FindListView(HWND window);
+// Every row of the list, top to bottom as shown.
+std::vector<ListRow> ReadListView(HWND list);
+// Ticks or clears the check box of row `row` (counted from 0, as shown).
+bool SetListRowChecked(HWND list, int row, bool checked);
+// Selects row `row` and gives it the focus mark.
+bool SelectListRow(HWND list, int row);
+// Clicks the header of column `column` with the mouse.
+bool ClickListHeader(HWND list, int column);
+// Opens the row menu of the selected row the way the context-menu key does, and picks its item
+// `item` (from 0) with the arrow keys and Enter. False when no menu appeared.
+bool ChooseRowMenuItem(HWND list, int item, DWORD timeout_ms);
 
 }  // namespace kelvo::ui

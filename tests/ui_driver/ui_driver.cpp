@@ -9,6 +9,9 @@
 //   ui_driver type   <text> <id> <chars> [--timeout ms]  type <chars> into its edit control <id>
 //   ui_driver gone   <text> [--timeout ms]            wait until no window shows <text>
 //   ui_driver msgbox <title> <caption> [--timeout ms] press a message box's button ("&Yes", "OK")
+//   ui_driver rows   <text> [--timeout ms]            its list view's rows: check, image, texts
+//   ui_driver check  <text> <row> <0|1>               tick (1) or clear (0) a row's check box
+//   ui_driver sort   <text> <column>                  click a column header of its list view
 //
 // Exit code 0 on success, 1 when the window or button was not found, 2 on a usage error.
 // Output is UTF-8; tabs separate the columns, and a line break inside a text is written "\n".
@@ -47,8 +50,10 @@ std::wstring Escaped(const std::wstring& text) {
 }
 
 int Usage() {
-  Print(L"usage: ui_driver find|list|gone <text> | press|key <text> <caption> | "
-        L"type <text> <id> <chars> | msgbox <title> <caption>  [--timeout ms]\n");
+  Print(L"usage: ui_driver find|list|gone|rows <text> | press|key <text> <caption> | "
+        L"type <text> <id> <chars> | msgbox <title> <caption> | sort <text> <column> | "
+        L"check <text> <row> <0|1>  [--timeout ms]
+");
   return 2;
 }
 
@@ -97,7 +102,26 @@ int wmain(int argc, wchar_t** argv) {
     }
     return 0;
   }
+  if (command == L"rows") {
+    const HWND list = kelvo::ui::FindListView(window);
+    if (!list) return 1;
+    for (const kelvo::ui::ListRow& row : kelvo::ui::ReadListView(list)) {
+      std::wstring line = (row.checked ? L"[x]" : L"[ ]") + (L"\t" + std::to_wstring(row.image));
+      for (const std::wstring& text : row.texts) line += L"\t" + Escaped(text);
+      Print(line + L"\n");
+    }
+    return 0;
+  }
   if (args.size() < 3) return Usage();
+  if (command == L"sort") {
+    const HWND list = kelvo::ui::FindListView(window);
+    return list && kelvo::ui::ClickListHeader(list, std::stoi(args[2])) ? 0 : 1;
+  }
+  if (command == L"check") {
+    const HWND list = kelvo::ui::FindListView(window);
+    if (!list || args.size() < 4) return list ? Usage() : 1;
+    return kelvo::ui::SetListRowChecked(list, std::stoi(args[2]), args[3] == L"1") ? 0 : 1;
+  }
   if (command == L"press") return kelvo::ui::PressButton(window, args[2]) ? 0 : 1;
   if (command == L"key") return kelvo::ui::PressAltKey(window, args[2][0]) ? 0 : 1;
   if (command == L"type") {
