@@ -3,6 +3,7 @@
 // they test.
 //
 //   ui_driver find   <text> [--timeout ms]            a window whose title or a control shows <text>
+//   ui_driver client <text> [--timeout ms]            its client area on the screen: x y width height
 //   ui_driver list   <text> [--timeout ms]            its controls: id, class, visible, text, tooltip
 //   ui_driver press  <text> <caption> [--timeout ms]  press its button <caption>
 //   ui_driver key    <text> <letter> [--timeout ms]   press Alt and <letter> in it
@@ -50,10 +51,9 @@ std::wstring Escaped(const std::wstring& text) {
 }
 
 int Usage() {
-  Print(L"usage: ui_driver find|list|gone|rows <text> | press|key <text> <caption> | "
+  Print(L"usage: ui_driver find|client|list|gone|rows <text> | press|key <text> <caption> | "
         L"type <text> <id> <chars> | msgbox <title> <caption> | sort <text> <column> | "
-        L"check <text> <row> <0|1>  [--timeout ms]
-");
+        L"check <text> <row> <0|1>  [--timeout ms]\n");
   return 2;
 }
 
@@ -92,6 +92,14 @@ int wmain(int argc, wchar_t** argv) {
     std::swprintf(line, 160, L"window %p %ld %ld %ld %ld\n", static_cast<void*>(window), r.left,
                   r.top, r.right - r.left, r.bottom - r.top);
     Print(line);
+    return 0;
+  }
+  if (command == L"client") {
+    RECT r{};
+    ::GetClientRect(window, &r);
+    ::MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    Print(std::to_wstring(r.left) + L" " + std::to_wstring(r.top) + L" " +
+          std::to_wstring(r.right - r.left) + L" " + std::to_wstring(r.bottom - r.top) + L"\n");
     return 0;
   }
   if (command == L"list") {
