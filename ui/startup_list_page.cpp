@@ -70,6 +70,7 @@ void StartupListPage::Fill() {
 
 void StartupListPage::AddRow(const std::wstring& name, const std::wstring& status,
                              const std::wstring& type, const std::wstring& tag, bool checked) {
+  filling_ = true;
   LVITEMW item{};
   item.mask = LVIF_TEXT | LVIF_PARAM;
   item.iItem = ListView_GetItemCount(list_);
@@ -77,14 +78,17 @@ void StartupListPage::AddRow(const std::wstring& name, const std::wstring& statu
   item.lParam = static_cast<LPARAM>(tags_.size());
   tags_.push_back(tag);
   const int row = ListView_InsertItem(list_, &item);
-  if (row < 0) return;
+  if (row < 0) {
+    filling_ = false;
+    return;
+  }
   ListView_SetItemText(list_, row, 1, const_cast<wchar_t*>(status.c_str()));
   ListView_SetItemText(list_, row, 2, const_cast<wchar_t*>(type.c_str()));
   ListView_SetCheckState(list_, row, checked);
+  filling_ = false;
 }
 
 void StartupListPage::RefreshList() {
-  filling_ = true;
   ListView_DeleteAllItems(list_);
   tags_.clear();
   const auto lines = ReadApprovalLines();  // empty when the file is missing or unreadable
@@ -99,7 +103,6 @@ void StartupListPage::RefreshList() {
   ::SetWindowTextW(count_line_, count.c_str());
   LoadRowIcons();
   if (sorting_) ApplySort();
-  filling_ = false;
 }
 
 void StartupListPage::LoadRowIcons() {

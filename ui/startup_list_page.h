@@ -46,7 +46,8 @@ class StartupListPage {
   bool RowChecked(int row) const;
   void SetRowChecked(int row, bool checked);
 
-  // True while the rows are being built (check-state changes then are not the user's).
+  // True while a row is being added (its first check state is not the user's change). The
+  // user's own clicks and keys while a long list loads do count.
   bool Filling() const { return filling_; }
 
   // Widens the first column to its texts; the other columns fit theirs.

@@ -413,6 +413,32 @@ TEST_F(MainWindow, HelpOpensTheHelpFileElseTheLocalManualElseTheWebManual) {
   }
 }
 
+// Every page is reached by its access key, and Space ticks or clears the focused row's box.
+TEST_F(MainWindow, TheKeyboardReachesThePagesAndTicksTheRows) {
+  ASSERT_TRUE(WriteList(ToAnsi(Program(L"a.exe")) + "\r\n"));
+  Open();
+  ASSERT_TRUE(test::WaitUntil([&] { return Shows(window_, L" Options"); }));
+  const HWND title = Control(window_, L"Startup List");
+  ASSERT_NE(title, nullptr);
+  const struct {
+    wchar_t key;
+    const wchar_t* page;
+  } keys[] = {{L'O', L"Options"}, {L'S', L"Settings"}, {L'L', L"Startup List"}};
+  for (const auto& k : keys) {
+    ASSERT_TRUE(ui::PressAltKey(window_, k.key));
+    EXPECT_TRUE(test::WaitUntil([&] { return ui::WindowText(title) == k.page; }))
+        << "Alt+" << static_cast<char>(k.key);
+  }
+  // The page is rebuilt when it is shown: its rows are back with their images.
+  ASSERT_TRUE(test::WaitUntil([&] { const auto rows = Rows(); return rows.size() == 1 && rows[0].image == 0; }));
+  ASSERT_TRUE(ui::SelectListRow(list_, 0));
+  ::PostMessageW(list_, WM_KEYDOWN, VK_SPACE, 0x00390001);
+  ::PostMessageW(list_, WM_KEYUP, VK_SPACE, 0xC0390001);
+  EXPECT_TRUE(test::WaitUntil([&] { return !Rows().at(0).checked; })) << "Space clears the box";
+  EXPECT_TRUE(test::WaitUntil([&] { return Enabled(window_, L"Apply Changes"); }))
+      << "a box changed by the keyboard can be applied";
+}
+
 TEST_F(MainWindow, AboutShowsTheProductAndItsVersionAndOkClosesIt) {
   ASSERT_TRUE(WriteList("\r\n"));
   Open();
