@@ -4,6 +4,7 @@
 
 #include "platform/handles.h"
 #include "ui/widgets/dpi.h"
+#include "ui/widgets/window_class.h"
 
 namespace kelvo {
 
@@ -82,18 +83,7 @@ LRESULT CALLBACK AboutProc(HWND window, UINT message, WPARAM wparam, LPARAM lpar
 
 void ShowAboutBox(HWND owner) {
   const HINSTANCE instance = ::GetModuleHandleW(nullptr);
-  WNDCLASSEXW window_class{};
-  window_class.cbSize = sizeof(window_class);
-  if (!::GetClassInfoExW(instance, kAboutClass, &window_class)) {
-    window_class = WNDCLASSEXW{};
-    window_class.cbSize = sizeof(window_class);
-    window_class.lpfnWndProc = AboutProc;
-    window_class.hInstance = instance;
-    window_class.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    window_class.hbrBackground = ::GetSysColorBrush(COLOR_WINDOW);
-    window_class.lpszClassName = kAboutClass;
-    ::RegisterClassExW(&window_class);
-  }
+  widgets::EnsureWindowClass(kAboutClass, AboutProc, ::GetSysColorBrush(COLOR_WINDOW));
   AboutBox box;
   box.dpi = widgets::WindowDpi(owner);
   const int dpi = box.dpi;

@@ -23,6 +23,7 @@
 #include "ui/widgets/dpi.h"
 #include "ui/widgets/link_button.h"
 #include "ui/widgets/panel_animation.h"
+#include "ui/widgets/window_class.h"
 
 namespace kelvo {
 namespace {
@@ -102,15 +103,9 @@ std::wstring frmMain::Title() {
 frmMain::frmMain(GuardState& state, AlertPresenter& presenter)
     : state_(state), presenter_(presenter) {
   const HINSTANCE instance = ::GetModuleHandleW(nullptr);
-  WNDCLASSEXW window_class{};
-  window_class.cbSize = sizeof(window_class);
-  window_class.lpfnWndProc = WindowProc;
-  window_class.hInstance = instance;
-  window_class.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-  window_class.hbrBackground = static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH));
-  window_class.hIcon = ::LoadIconW(nullptr, IDI_SHIELD);
-  window_class.lpszClassName = kMainClass;
-  ::RegisterClassExW(&window_class);
+  widgets::EnsureWindowClass(kMainClass, WindowProc,
+                             static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)),
+                             ::LoadIconW(nullptr, IDI_SHIELD));
 
   dpi_ = widgets::WindowDpi(nullptr);
   const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;

@@ -307,6 +307,28 @@ TEST_F(MainWindow, SettingsPageStoresEveryFlagAndTheTypedShellUnchanged) {
   EXPECT_EQ(Setting(L"ShellLocation"), L"") << "an emptied box stores the empty text";
 }
 
+// "Select Shell" opens the shell's browser; cancelling it while the box holds a shell fails the
+// file test: the warning appears and the box is emptied (nothing is stored until Apply).
+TEST_F(MainWindow, CancellingSelectShellWarnsAndEmptiesTheShellBox) {
+  Set(L"Shell", L"1");
+  Set(L"ShellLocation", L"C:\\Old\\shell.exe");
+  ASSERT_TRUE(WriteList("\r\n"));
+  Open();
+  ASSERT_TRUE(ui::PressButton(window_, L" Settings"));
+  const HWND shell = ui::ControlById(window_, 310).hwnd;  // txtShell
+  ASSERT_TRUE(test::WaitUntil([&] { return ui::WindowText(shell) == L"C:\\Old\\shell.exe"; }));
+  ASSERT_TRUE(ui::PressButton(window_, L"Select Shell"));
+  const HWND browser = ui::FindWindowShowing(L"Click on an entry to select it.", kTimeout);
+  ASSERT_NE(browser, nullptr) << "no folder browser";
+  ASSERT_TRUE(ui::PressButton(browser, L"Cancel"));
+  const HWND warning = ui::FindMessageBox(L"Error: Invalid Shell Replacement", kTimeout);
+  ASSERT_NE(warning, nullptr);
+  EXPECT_TRUE(Shows(warning, L"Invalid shell replacement, please try again."));
+  ASSERT_TRUE(ui::AnswerMessageBox(L"Error: Invalid Shell Replacement", L"OK", kTimeout));
+  EXPECT_TRUE(test::WaitUntil([&] { return ui::WindowText(shell).empty(); }));
+  EXPECT_EQ(Setting(L"ShellLocation"), L"C:\\Old\\shell.exe") << "stored only by Apply";
+}
+
 // Only one panel is open at a time; the end positions are those of the panels' twips.
 TEST_F(MainWindow, OpeningTheHelpPanelClosesTheOtherAndBothEndAtTheirHeights) {
   ASSERT_TRUE(WriteList("\r\n"));

@@ -97,7 +97,7 @@ TEST_F(TypicalEvent, InstantScanAsksWithItsButtonsDisabledAndReportsTheEnd) {
   PutRegString(HKEY_CURRENT_USER, kUserRun, L"Updater", L"C:\\Tools\\upd.exe /min");
   const auto enabled = [&](const wchar_t* caption) {
     for (const ui::ControlInfo& control : ui::ListControls(window)) {
-      if (control.text == caption) return ::IsWindowEnabled(control.hwnd) != FALSE;
+      if (ui::CaptionShows(control.text, caption)) return ::IsWindowEnabled(control.hwnd) != FALSE;
     }
     return false;
   };

@@ -1,5 +1,7 @@
 #include "ui/widgets/container.h"
 
+#include "ui/widgets/window_class.h"
+
 namespace kelvo::widgets {
 
 namespace {
@@ -43,17 +45,7 @@ LRESULT CALLBACK ContainerProc(HWND window, UINT message, WPARAM wparam, LPARAM 
 
 HWND CreateContainer(HWND parent, int id, COLORREF background, bool visible) {
   const HINSTANCE instance = ::GetModuleHandleW(nullptr);
-  WNDCLASSEXW window_class{};
-  window_class.cbSize = sizeof(window_class);
-  if (!::GetClassInfoExW(instance, kContainerClass, &window_class)) {
-    window_class = WNDCLASSEXW{};
-    window_class.cbSize = sizeof(window_class);
-    window_class.lpfnWndProc = ContainerProc;
-    window_class.hInstance = instance;
-    window_class.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    window_class.lpszClassName = kContainerClass;
-    ::RegisterClassExW(&window_class);
-  }
+  EnsureWindowClass(kContainerClass, ContainerProc, nullptr);
   const HWND container = ::CreateWindowExW(
       WS_EX_CONTROLPARENT, kContainerClass, L"",
       WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | (visible ? WS_VISIBLE : 0), 0, 0, 0, 0,

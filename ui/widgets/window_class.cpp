@@ -1,0 +1,21 @@
+#include "ui/widgets/window_class.h"
+
+namespace kelvo::widgets {
+
+bool EnsureWindowClass(const wchar_t* name, WNDPROC procedure, HBRUSH background, HICON icon) {
+  const HINSTANCE instance = ::GetModuleHandleW(nullptr);
+  WNDCLASSEXW window_class{};
+  window_class.cbSize = sizeof(window_class);
+  if (::GetClassInfoExW(instance, name, &window_class)) return true;
+  window_class = WNDCLASSEXW{};
+  window_class.cbSize = sizeof(window_class);
+  window_class.lpfnWndProc = procedure;
+  window_class.hInstance = instance;
+  window_class.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+  window_class.hbrBackground = background;
+  window_class.hIcon = icon;
+  window_class.lpszClassName = name;
+  return ::RegisterClassExW(&window_class) != 0;
+}
+
+}  // namespace kelvo::widgets
