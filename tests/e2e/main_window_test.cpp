@@ -240,6 +240,17 @@ TEST_F(MainWindow, BlockFromStartupFlipsTheRowAndAppliesEveryPendingChange) {
   }, kTimeout)) << "the page shows the applied list";
 }
 
+// A right click selects the row under the mouse and opens its menu: on a blocked row the first
+// item approves it.
+TEST_F(MainWindow, ApproveForStartupOnARightClickedBlockedRowApprovesIt) {
+  const std::wstring a = Program(L"a.exe"), b = Program(L"b.exe");
+  ASSERT_TRUE(WriteList(ToAnsi(a) + "\r\n-" + ToAnsi(b) + "\r\n"));
+  Open();
+  ASSERT_TRUE(ui::ChooseRowMenuItem(list_, 0, kTimeout, 1)) << "no row menu";
+  EXPECT_TRUE(test::WaitUntil(
+      [&] { return ApprovalLines() == std::vector<std::wstring>{a, b}; }, kTimeout));
+}
+
 // The list file is held open by another program during Apply: the old list stays, the rows keep
 // the user's change, and a message says the changes could not be saved.
 TEST_F(MainWindow, ApplyThatCannotWriteTheListKeepsTheOldListAndSaysSo) {

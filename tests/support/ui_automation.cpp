@@ -355,8 +355,24 @@ bool ClickListHeader(HWND list, int column) {
   return ::PostMessageW(header, WM_LBUTTONUP, 0, at) != FALSE;
 }
 
-bool ChooseRowMenuItem(HWND list, int item, DWORD timeout_ms) {
-  ::PostMessageW(list, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), -1);
+bool ChooseRowMenuItem(HWND list, int item, DWORD timeout_ms, int right_click_row) {
+  if (right_click_row < 0) {
+    ::PostMessageW(list, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), -1);
+  } else {
+    ProcessBuffer buffer(list, sizeof(RECT));
+    RECT box{LVIR_LABEL, 0, 0, 0};
+    DWORD_PTR ok = 0;
+    if (!buffer || !buffer.Write(0, &box, sizeof box) ||
+        !::SendMessageTimeoutW(list, LVM_GETITEMRECT, right_click_row,
+                               reinterpret_cast<LPARAM>(buffer.at(0)), SMTO_ABORTIFHUNG,
+                               kAnswerMs, &ok) ||
+        !ok || !buffer.Read(0, &box, sizeof box)) {
+      return false;
+    }
+    const LPARAM at = MAKELPARAM(box.left + 4, (box.top + box.bottom) / 2);
+    ::PostMessageW(list, WM_RBUTTONDOWN, MK_RBUTTON, at);
+    ::PostMessageW(list, WM_RBUTTONUP, 0, at);
+  }
   const HWND menu = PollTopLevel(timeout_ms, [](HWND window) {
     return ClassOf(window) == L"#32768";
   });

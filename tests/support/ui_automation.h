@@ -79,8 +79,9 @@ bool SetListRowChecked(HWND list, int row, bool checked);
 bool SelectListRow(HWND list, int row);
 // Clicks the header of column `column` with the mouse.
 bool ClickListHeader(HWND list, int column);
-// Opens the row menu of the selected row the way the context-menu key does, and picks its item
-// `item` (from 0) with the arrow keys and Enter. False when no menu appeared.
-bool ChooseRowMenuItem(HWND list, int item, DWORD timeout_ms);
+// Opens the row menu and picks its item `item` (from 0) with the arrow keys and Enter: with
+// `right_click_row` -1 the menu of the selected row, as the context-menu key opens it; otherwise
+// the menu that a right click on that row opens. False when no menu appeared.
+bool ChooseRowMenuItem(HWND list, int item, DWORD timeout_ms, int right_click_row = -1);
 
 }  // namespace kelvo::ui
