@@ -84,6 +84,21 @@ class MainWindow : public KelvoEndToEnd {
                                 kTimeout));
   }
   std::wstring Program(const wchar_t* name) const { return folder_.File(name); }
+  // True when the two navigation panels have the heights of `settings_twips` and `help_twips`,
+  // the help panel 20 twips below the other.
+  bool PanelsAt(int settings_twips, int help_twips) const {
+    const HWND settings_panel = ::GetParent(Control(window_, L"   Startup Settings & Tools"));
+    const HWND help_panel = ::GetParent(Control(window_, L"   Help & Support"));
+    const HDC screen = ::GetDC(nullptr);
+    const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
+    ::ReleaseDC(nullptr, screen);
+    const auto twips = [dpi](int t) { return ::MulDiv(t, dpi, 1440); };
+    const RECT settings = RectIn(window_, settings_panel);
+    const RECT help = RectIn(window_, help_panel);
+    return settings.bottom - settings.top == twips(settings_twips) &&
+           help.bottom - help.top == twips(help_twips) &&
+           help.top == settings.top + twips(settings_twips + 20);
+  }
   void MakeProgram(const wchar_t* name) const {
     ASSERT_TRUE(::CopyFileW(test::TestProgram(L"test_marker.exe").c_str(), Program(name).c_str(),
                             FALSE));
@@ -349,20 +364,7 @@ TEST_F(MainWindow, OpeningTheHelpPanelClosesTheOtherAndBothEndAtTheirHeights) {
   const HWND settings_header = Control(window_, L"   Startup Settings & Tools");
   const HWND help_header = Control(window_, L"   Help & Support");
   ASSERT_TRUE(startup_link && help_link && settings_header && help_header);
-  const HWND settings_panel = ::GetParent(settings_header);
-  const HWND help_panel = ::GetParent(help_header);
-  const HDC screen = ::GetDC(nullptr);
-  const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
-  ::ReleaseDC(nullptr, screen);
-  const auto twips = [dpi](int t) { return ::MulDiv(t, dpi, 1440); };
-  const auto heights_are = [&](int settings_twips, int help_twips) {
-    const RECT settings = RectIn(window_, settings_panel);
-    const RECT help = RectIn(window_, help_panel);
-    return settings.bottom - settings.top == twips(settings_twips) &&
-           help.bottom - help.top == twips(help_twips) &&
-           help.top == settings.top + twips(settings_twips + 20);
-  };
-  ASSERT_TRUE(test::WaitUntil([&] { return heights_are(255 + 1940, 255); }))
+  ASSERT_TRUE(test::WaitUntil([&] { return PanelsAt(255 + 1940, 255); }))
       << "the settings-and-tools panel opens at start";
   EXPECT_TRUE(::IsWindowVisible(startup_link));
 
@@ -377,7 +379,7 @@ TEST_F(MainWindow, OpeningTheHelpPanelClosesTheOtherAndBothEndAtTheirHeights) {
   };
   for (const auto& click : clicks) {
     ASSERT_TRUE(::PostMessageW(click.header, BM_CLICK, 0, 0));
-    EXPECT_TRUE(test::WaitUntil([&] { return heights_are(click.settings_twips, click.help_twips); }));
+    EXPECT_TRUE(test::WaitUntil([&] { return PanelsAt(click.settings_twips, click.help_twips); }));
     EXPECT_EQ(::IsWindowVisible(startup_link) != FALSE, click.startup_link_shown);
     EXPECT_EQ(::IsWindowVisible(help_link) != FALSE, click.help_link_shown);
   }
@@ -450,7 +452,8 @@ TEST_F(MainWindow, HelpOpensTheHelpFileElseTheLocalManualElseTheWebManual) {
 TEST_F(MainWindow, TheKeyboardReachesThePagesAndTicksTheRows) {
   ASSERT_TRUE(WriteList(ToAnsi(Program(L"a.exe")) + "\r\n"));
   Open();
-  ASSERT_TRUE(test::WaitUntil([&] { return Shows(window_, L" Options"); }));
+  // Keys go to the window once the panel has finished opening.
+  ASSERT_TRUE(test::WaitUntil([&] { return PanelsAt(255 + 1940, 255); }));
   const HWND title = Control(window_, L"Startup List");
   ASSERT_NE(title, nullptr);
   const struct {
