@@ -452,8 +452,8 @@ TEST_F(MainWindow, HelpOpensTheHelpFileElseTheLocalManualElseTheWebManual) {
 TEST_F(MainWindow, TheKeyboardReachesThePagesAndTicksTheRows) {
   ASSERT_TRUE(WriteList(ToAnsi(Program(L"a.exe")) + "\r\n"));
   Open();
-  // Keys go to the window once the panel has finished opening.
-  ASSERT_TRUE(test::WaitUntil([&] { return PanelsAt(255 + 1940, 255); }));
+  // The first key may come while the panel is still opening: keys then count too.
+  ASSERT_TRUE(test::WaitUntil([&] { return ::IsWindowVisible(Control(window_, L" Options")) != FALSE; }));
   const HWND title = Control(window_, L"Startup List");
   ASSERT_NE(title, nullptr);
   const struct {

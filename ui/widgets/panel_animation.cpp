@@ -2,9 +2,30 @@
 
 #include <windows.h>
 
-#include "platform/platform_services.h"
-
 namespace kelvo::widgets {
+
+namespace {
+
+// Lets the pending window messages run, with the keyboard handling of the window they belong
+// to (Tab, access keys), so that keys typed while a panel moves are not lost.
+void PumpMessages() {
+  MSG message;
+  while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      ::PostQuitMessage(static_cast<int>(message.wParam));  // for the loop that owns it
+      return;
+    }
+    const HWND root = message.hwnd != nullptr ? ::GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+    if (root != nullptr && (::GetWindowLongPtrW(root, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) &&
+        ::IsDialogMessageW(root, &message)) {
+      continue;
+    }
+    ::TranslateMessage(&message);
+    ::DispatchMessageW(&message);
+  }
+}
+
+}  // namespace
 
 int PanelStepsDone(int total_steps, uint64_t elapsed_ms, uint64_t duration_ms) {
   if (total_steps <= 0) return 0;
@@ -21,7 +42,7 @@ void AnimatePanel(int total_steps, const std::function<void(int)>& apply, uint32
       done = due;
       apply(done);
     }
-    YieldToWindows();
+    PumpMessages();
     if (done < total_steps) ::Sleep(1);
   }
 }
