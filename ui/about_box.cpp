@@ -1,6 +1,9 @@
 #include "ui/about_box.h"
 
 #include <algorithm>
+#include <string>
+
+#include "kelvo_version.h"
 
 #include "platform/handles.h"
 #include "ui/widgets/dpi.h"
@@ -41,8 +44,8 @@ void PaintBanner(HWND window, const AboutBox& box) {
   // A shield on the banner, the product's mark.
   const int size = Scale(36, box.dpi);
   ::DrawIconEx(dc, client.right - size - Scale(14, box.dpi),
-               (Scale(kBannerHeight, box.dpi) - size) / 2, ::LoadIconW(nullptr, IDI_SHIELD), size,
-               size, 0, nullptr, DI_NORMAL);
+               (Scale(kBannerHeight, box.dpi) - size) / 2, widgets::ProductIcon(), size, size, 0, nullptr,
+               DI_NORMAL);
   ::EndPaint(window, &paint);
 }
 
@@ -107,7 +110,10 @@ void ShowAboutBox(HWND owner) {
   };
   const HWND name = make(L"STATIC", L"Torvane Pro", SS_LEFT | SS_NOPREFIX, -1,
                          widgets::AsFont(name_font));
-  const HWND version = make(L"STATIC", L"Version 1.0", SS_LEFT | SS_NOPREFIX, -1,
+  // "Version 1.0": major and minor of the product's one version number.
+  const std::wstring version_text = L"Version " + std::to_wstring(KELVO_VERSION_MAJOR) + L"." +
+                                    std::to_wstring(KELVO_VERSION_MINOR);
+  const HWND version = make(L"STATIC", version_text.c_str(), SS_LEFT | SS_NOPREFIX, -1,
                             widgets::AsFont(text_font));
   const HWND line = make(L"STATIC", L"", SS_ETCHEDHORZ, -1, widgets::AsFont(text_font));
   const HWND ok = make(L"BUTTON", L"OK", WS_TABSTOP | BS_DEFPUSHBUTTON, IDOK,
@@ -115,7 +121,7 @@ void ShowAboutBox(HWND owner) {
 
   // Laid out around the measured texts, so that no font cuts them.
   const SIZE name_size = widgets::MeasureText(widgets::AsFont(name_font), L"Torvane Pro");
-  const SIZE version_size = widgets::MeasureText(widgets::AsFont(text_font), L"Version 1.0");
+  const SIZE version_size = widgets::MeasureText(widgets::AsFont(text_font), version_text);
   const SIZE ok_size = widgets::MeasureText(widgets::AsFont(text_font), L"OK");
   const int margin = Scale(20, dpi);
   const int ok_width = std::max<int>(Scale(88, dpi), ok_size.cx + Scale(24, dpi));

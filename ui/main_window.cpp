@@ -105,7 +105,7 @@ frmMain::frmMain(GuardState& state, AlertPresenter& presenter)
   const HINSTANCE instance = ::GetModuleHandleW(nullptr);
   widgets::EnsureWindowClass(kMainClass, WindowProc,
                              static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)),
-                             ::LoadIconW(nullptr, IDI_SHIELD));
+                             widgets::ProductIcon());
 
   dpi_ = widgets::WindowDpi(nullptr);
   const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;

@@ -18,4 +18,9 @@ bool EnsureWindowClass(const wchar_t* name, WNDPROC procedure, HBRUSH background
   return ::RegisterClassExW(&window_class) != 0;
 }
 
+HICON ProductIcon() {
+  const HICON icon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
+  return icon != nullptr ? icon : ::LoadIconW(nullptr, IDI_SHIELD);
+}
+
 }  // namespace kelvo::widgets

@@ -1,5 +1,6 @@
 #pragma once
-// Registers a window class of this program once (later calls find it registered).
+// Registers a window class of this program once (later calls find it registered), and the
+// program's icon for its windows.
 
 #include <windows.h>
 
@@ -9,5 +10,9 @@ namespace kelvo::widgets {
 // the class is there afterwards.
 bool EnsureWindowClass(const wchar_t* name, WNDPROC procedure, HBRUSH background,
                        HICON icon = nullptr);
+
+// The program's own icon (the first icon of the executable), or the system's shield when the
+// executable has none (a test program). Shared; never destroyed.
+HICON ProductIcon();
 
 }  // namespace kelvo::widgets
