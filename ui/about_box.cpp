@@ -98,8 +98,8 @@ void ShowAboutBox(HWND owner) {
   if (box.window == nullptr) return;
   const HWND window = box.window;
 
-  const UniqueGdiObject name_font = widgets::MakeFont(L"Tahoma", 180, true, dpi);
-  const UniqueGdiObject text_font = widgets::MakeFont(L"Tahoma", 85, false, dpi);
+  const UniqueGdiObject name_font = UniqueGdiObject(widgets::MakeFont(L"Tahoma", 1800, true, dpi));
+  const UniqueGdiObject text_font = UniqueGdiObject(widgets::MakeFont(L"Tahoma", 850, false, dpi));
   const auto make = [&](const wchar_t* cls, const wchar_t* text, DWORD control_style, int id,
                         HFONT font) {
     const HWND control = ::CreateWindowExW(

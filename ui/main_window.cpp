@@ -168,10 +168,10 @@ void frmMain::CreateControls() {
 }
 
 void frmMain::MakeFonts() {
-  normal_font_ = widgets::MakeFont(L"Tahoma", 85, false, dpi_);
-  bold_font_ = widgets::MakeFont(L"Tahoma", 85, true, dpi_);
-  title_font_ = widgets::MakeFont(L"Tahoma", 140, true, dpi_);
-  banner_font_ = widgets::MakeFont(L"Tahoma", 200, true, dpi_);
+  normal_font_ = UniqueGdiObject(widgets::MakeFont(L"Tahoma", 850, false, dpi_));
+  bold_font_ = UniqueGdiObject(widgets::MakeFont(L"Tahoma", 850, true, dpi_));
+  title_font_ = UniqueGdiObject(widgets::MakeFont(L"Tahoma", 1400, true, dpi_));
+  banner_font_ = UniqueGdiObject(widgets::MakeFont(L"Tahoma", 2000, true, dpi_));
   const auto set = [](HWND control, const UniqueGdiObject& font) {
     ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
   };

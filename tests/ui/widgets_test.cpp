@@ -48,7 +48,7 @@ TEST(PanelMovement, AMovementReachesItsLastStepOnceAndNeverGoesBack) {
 }
 
 TEST(TextMeasure, AccessKeysTakeNoRoomAndDoubleAmpersandsShowOne) {
-  const UniqueGdiObject font = widgets::MakeFont(L"Tahoma", 85, false, 96);
+  const UniqueGdiObject font(widgets::MakeFont(L"Tahoma", 850, false, 96));
   const HFONT f = widgets::AsFont(font);
   EXPECT_EQ(widgets::MeasureText(f, L"&Options").cx, widgets::MeasureText(f, L"Options").cx);
   EXPECT_EQ(widgets::MeasureText(f, L"Settings && Tools").cx,

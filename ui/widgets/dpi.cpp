@@ -4,28 +4,6 @@
 
 namespace kelvo::widgets {
 
-namespace {
-using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
-}  // namespace
-
-int WindowDpi(HWND window) {
-  static const auto get_dpi = reinterpret_cast<GetDpiForWindowFn>(
-      ::GetProcAddress(::GetModuleHandleW(L"user32.dll"), "GetDpiForWindow"));
-  if (get_dpi != nullptr && window != nullptr) {
-    if (const UINT dpi = get_dpi(window)) return static_cast<int>(dpi);
-  }
-  const ScreenDc screen;
-  const int dpi = screen.get() ? ::GetDeviceCaps(screen.get(), LOGPIXELSY) : 96;
-  return dpi > 0 ? dpi : 96;
-}
-
-UniqueGdiObject MakeFont(const wchar_t* face, int tenths_of_point, bool bold, int dpi) {
-  return UniqueGdiObject(::CreateFontW(-::MulDiv(tenths_of_point, dpi, 720), 0, 0, 0,
-                                       bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
-                                       DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                                       CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_SWISS, face));
-}
-
 SIZE MeasureText(HFONT font, std::wstring_view text) {
   const ScreenDc screen;
   const Selection select(screen.get(), font);
