@@ -52,6 +52,14 @@ WINEPREFIX="$build/wineprefix" timeout 60 wineserver -w || true
 cp -a "$build/wineprefix" "$prefix"
 
 export WINEPREFIX="$prefix" WINEDEBUG=-all
+# A build's prefix in which Kelvo.exe has already run (tools/run, a benchmark, a test that did not
+# finish) holds the product's own traces; take them out of the copy so the setup still meets a
+# machine the product never touched.
+remove_key() { wine reg delete "$@" /f >/dev/null 2>&1 || true; }
+remove_key 'HKLM\Software\Torvane Pro'
+remove_key 'HKLM\Software\Microsoft\Windows\CurrentVersion\Run' /v 'Torvane Pro'
+remove_key 'HKCU\Software\Microsoft\Windows NT\CurrentVersion\Winlogon' /v Shell
+rm -rf "$prefix/drive_c/windows/wlist.dat" "$prefix/drive_c/windows/KVQuarantine"
 KELVO_SETUP=$(winepath -w "$setup" 2>/dev/null)
 export KELVO_SETUP
 if $signed; then
