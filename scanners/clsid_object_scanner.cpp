@@ -110,6 +110,7 @@ class ClsidObjectCheck {
     context_.state.CurrentItemPath.clear();
     std::vector<std::wstring> clsids;
     if ((registry_.*rules_.list)(key_path_, clsids) <= 0) return;
+    const ApprovalListWalk walk;
     for (const std::wstring& clsid : clsids) Check(clsid);
   }
 
@@ -118,7 +119,6 @@ class ClsidObjectCheck {
     GuardState& state = context_.state;
     const std::wstring object_key = L"HKEY_CLASSES_ROOT\\CLSID\\" + clsid;
     const std::wstring server_key = object_key + L"\\InprocServer32";
-    const std::wstring object_name = registry_.ReadString(object_key, L"");
     // Writes change only the dash of the stored text and keep the value's type.
     const std::wstring stored = registry_.ReadStoredText(server_key, L"");
     std::wstring entry = Trim(stored);
@@ -131,7 +131,7 @@ class ClsidObjectCheck {
     if (clsid.empty() || entry.empty() || state.Restoring()) return;
     // The value lists' existence test may cut a text with a "/" switch; the list compares that,
     // but what is written back is the whole stored text.
-    if (rules_.path_as_listed && !FileExistsEx(entry)) path = ExpandSystemPath(path);
+    const bool listed_path_exists = rules_.path_as_listed && FileExistsEx(entry);
 
     bool settled = false;
     if (ApprovalListPresent()) {
@@ -143,7 +143,10 @@ class ClsidObjectCheck {
           [&] { registry_.WriteStringKeepingType(server_key, L"@", DisabledStoredText(stored)); });
     }
 
+    // What the list settled needs nothing more: its file is neither looked for nor read.
+    if (settled) return;
     if (rules_.path_as_listed) {
+      if (!listed_path_exists) path = ExpandSystemPath(path);
       CompleteWithFolder(path, GetSystemDir());
       CompleteWithFolder(path, GetWindowsDir());
     } else {
@@ -152,13 +155,12 @@ class ClsidObjectCheck {
     }
     const std::wstring lowered = ToLower(path);
     for (const wchar_t* ending : rules_.exceptions) {
-      if (EndsWith(lowered, ending)) settled = true;
+      if (EndsWith(lowered, ending)) return;
     }
-    // A settled object needs no publisher: its version resource is not read.
-    if (!settled && IsFromTrustedPublisher(path, state.LastVersionRecord)) settled = true;
-    // Every test runs, the known-good one included (it leaves the cleaned command in the path).
-    const bool known_good = IsKnownGoodFile(path);
-    if (known_good || settled || path.empty()) return;
+    if (IsFromTrustedPublisher(path, state.LastVersionRecord)) return;
+    // The known-good test leaves the cleaned command in the path, which the alert shows.
+    if (IsKnownGoodFile(path) || path.empty()) return;
+    const std::wstring object_name = registry_.ReadString(object_key, L"");
 
     NewProgramAlert alert(state);
     AlertRequest& request = alert.Request();

@@ -242,6 +242,7 @@ void ScanGuardedFolder(GuardContext& context, std::wstring& folder,
   if (Trim(folder).empty()) return;
   if (folder.back() != L'\\') folder += L'\\';
   try {
+    const ApprovalListWalk walk;
     FolderGuard(context, folder, rules_for(folder)).Run();
   } catch (...) {
     // Resume after error: the pass goes on with its next step.

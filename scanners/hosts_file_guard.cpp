@@ -113,6 +113,7 @@ void GuardHostsFile(GuardContext& context) {
   // Check pass. A file that cannot be read is neither checked nor written back.
   const auto lines = ReadByteLines(path);
   if (!lines) return;
+  const ApprovalListWalk walk;
   KnownHosts known;
   for (const std::string& bytes : *lines) {
     const std::wstring line = FromAnsi(bytes);

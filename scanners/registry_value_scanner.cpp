@@ -85,7 +85,6 @@ class RegistryValueScan {
     if (name.empty() || entry.empty() || state.Restoring()) return;
 
     bool settled = false;
-    bool rewritten = false;
     if (ApprovalListPresent()) {
       switch (RegistryListIndex::ForCurrentList()->Match(entry)) {
         case ListVerdict::None:
@@ -96,28 +95,28 @@ class RegistryValueScan {
           break;
         case ListVerdict::ApprovedDisabled:
           registry_.WriteStringKeepingType(key_path_, name, EnabledText(stored));
-          settled = rewritten = true;
+          settled = true;
           break;
         case ListVerdict::BlockedEnabled:
           // Blocking what the list blocks is silent.
           registry_.WriteStringKeepingType(key_path_, name, DisabledText(stored, screen_saver_));
-          settled = rewritten = true;
+          settled = true;
           break;
       }
     }
 
     std::wstring& path = state.CurrentItemPath;
-    path = Trim(rewritten ? registry_.ReadString(key_path_, name) : stored);
+    path = Trim(stored);
+    // What the list settled needs nothing more: its file is neither looked for nor read.
+    if (settled) return;
     CompleteWithFolder(path, GetSystemDir());
     CompleteWithFolder(path, GetWindowsDir());
-    // A settled value needs no publisher: its version resource is not read.
-    if (!settled && IsFromTrustedPublisher(path, state.LastVersionRecord)) settled = true;
-
-    // Every test runs, the known-good one included (it leaves the cleaned command in the path).
-    const bool own_key = Contains(key_path_, kOwnName);
-    const bool own_value = Contains(name, kOwnName);
-    const bool known_good = IsKnownGoodFile(path);
-    if (own_key || settled || own_value || known_good || path.empty()) return;
+    // The program's own entries are never asked about; neither are those of a trusted publisher
+    // or a known-good file. The known-good test leaves the cleaned command in the path, which the
+    // alert shows.
+    if (Contains(key_path_, kOwnName) || Contains(name, kOwnName)) return;
+    if (IsFromTrustedPublisher(path, state.LastVersionRecord)) return;
+    if (IsKnownGoodFile(path) || path.empty()) return;
 
     NewProgramAlert alert(state);
     AlertRequest& request = alert.Request();
@@ -155,6 +154,7 @@ void ScanRegistryValues(GuardContext& context, std::wstring_view key_path,
     if (registry.EnumValueNames(key_path, names) <= 0) return;
   }
 
+  const ApprovalListWalk walk;
   RegistryValueScan scan(context, key_path, value_name, view);
   for (const std::wstring& name : names) scan.Check(name);
 }

@@ -91,7 +91,6 @@ class ServiceCheck {
   void Check(const std::wstring& name) {
     GuardState& state = context_.state;
     const std::wstring key = std::wstring(kServicesKey) + name;
-    const std::wstring display_name = registry_.ReadString(key, L"DisplayName");
     // Writes change only the dash of the stored text and keep the value's type.
     const std::wstring stored = registry_.ReadStoredText(key, L"ImagePath");
     std::wstring image = TrimLeft(stored);
@@ -106,7 +105,7 @@ class ServiceCheck {
     if (name.empty() || image.empty() || state.Restoring() || !starts || image == kRpcImage) return;
     // The existence test cuts a text with a "/" switch down to the program; the list compares
     // that, but what is written back is the whole command, so the service keeps its arguments.
-    if (!FileExistsEx(image)) path = ExpandSystemPath(path);
+    const bool exists = FileExistsEx(image);
 
     bool settled = false;
     if (ApprovalListPresent()) {
@@ -115,13 +114,13 @@ class ServiceCheck {
           [&] { registry_.WriteStringKeepingType(key, L"ImagePath", EnabledStoredText(stored)); },
           [&] { registry_.WriteStringKeepingType(key, L"ImagePath", DisabledStoredText(stored)); });
     }
-    if (IsSystemService(path)) settled = true;
-    // A settled service needs no publisher: its version resource is not read.
-    if (!settled && IsFromTrustedPublisher(path, state.LastVersionRecord)) settled = true;
-    // The emptiness test sees the path before the known-good check cleans it; every test runs.
-    const bool no_path = path.empty();
-    const bool known_good = IsKnownGoodFile(path);
-    if (no_path || settled || known_good) return;
+    // What the list settled needs nothing more: its file is neither looked for nor read.
+    if (settled) return;
+    if (!exists) path = ExpandSystemPath(path);
+    if (IsSystemService(path) || path.empty()) return;
+    if (IsFromTrustedPublisher(path, state.LastVersionRecord)) return;
+    if (IsKnownGoodFile(path)) return;
+    const std::wstring display_name = registry_.ReadString(key, L"DisplayName");
 
     NewProgramAlert alert(state);
     AlertRequest& request = alert.Request();
@@ -146,6 +145,7 @@ void ScanServices(GuardContext& context) {
   context.state.CurrentItemPath.clear();
   std::vector<std::wstring> names;
   clsRegistryAccess().EnumKeys(kServicesKey, names);
+  const ApprovalListWalk walk;
   ServiceCheck check(context);
   for (const std::wstring& name : names) {
     // The walk is long: the windows stay responsive.

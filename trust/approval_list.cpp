@@ -26,6 +26,14 @@ ListCache g_cache;
 // tell the two apart.
 uint64_t g_own_changes = 0;
 
+// The walks alive, and what was learnt during them: the list's presence and whether the cached
+// reading was checked against the file, each for the count of own changes it was learnt at.
+int g_walks = 0;
+constexpr uint64_t kNotAsked = UINT64_MAX;
+uint64_t g_present_at = kNotAsked;
+bool g_present = false;
+uint64_t g_checked_at = kNotAsked;
+
 const std::shared_ptr<const std::vector<std::wstring>>& EmptyList() {
   static const auto empty = std::make_shared<const std::vector<std::wstring>>();
   return empty;
@@ -40,7 +48,23 @@ void ForgetCache() {
 
 std::wstring ApprovalListPath() { return GetWindowsDir() + L"\\wlist.dat"; }
 
-bool ApprovalListPresent() { return OrdinaryFileExists(ApprovalListPath()); }
+ApprovalListWalk::ApprovalListWalk() {
+  if (g_walks++ == 0) g_present_at = g_checked_at = kNotAsked;
+}
+
+ApprovalListWalk::~ApprovalListWalk() {
+  if (--g_walks == 0) g_present_at = g_checked_at = kNotAsked;
+}
+
+bool ApprovalListPresent() {
+  if (g_walks > 0 && g_present_at == g_own_changes) return g_present;
+  const bool present = OrdinaryFileExists(ApprovalListPath());
+  if (g_walks > 0) {
+    g_present = present;
+    g_present_at = g_own_changes;
+  }
+  return present;
+}
 
 bool AppendApprovalLine(std::wstring_view line, uint32_t* error) {
   try {
@@ -55,11 +79,19 @@ bool AppendApprovalLine(std::wstring_view line, uint32_t* error) {
 
 std::shared_ptr<const std::vector<std::wstring>> ReadApprovalLines() {
   try {
+    if (g_walks > 0 && g_checked_at == g_own_changes) {
+      return g_cache.lines ? g_cache.lines : EmptyList();
+    }
     const std::wstring path = ApprovalListPath();
     const auto stamp = GetFileStamp(path);
-    if (!stamp) return EmptyList();  // a missing list is an empty one
+    if (!stamp) {
+      g_cache = ListCache{};
+      if (g_walks > 0) g_checked_at = g_own_changes;
+      return EmptyList();  // a missing list is an empty one
+    }
     if (g_cache.lines && g_cache.path == path && g_cache.stamp == *stamp &&
         g_cache.own_changes == g_own_changes) {
+      if (g_walks > 0) g_checked_at = g_own_changes;
       return g_cache.lines;
     }
     FileStamp read_stamp;
@@ -75,6 +107,7 @@ std::shared_ptr<const std::vector<std::wstring>> ReadApprovalLines() {
     g_cache.stamp = read_stamp;
     g_cache.own_changes = g_own_changes;
     g_cache.lines = std::make_shared<const std::vector<std::wstring>>(std::move(*lines));
+    if (g_walks > 0) g_checked_at = g_own_changes;
     return g_cache.lines;
   } catch (...) {
     return EmptyList();

@@ -29,6 +29,19 @@ bool AppendApprovalLine(std::wstring_view line, uint32_t* error = nullptr);
 // own appends stay the same. The list is shared and never changes under its holder.
 std::shared_ptr<const std::vector<std::wstring>> ReadApprovalLines();
 
+// While one is alive, the list's file is asked about once: ApprovalListPresent and
+// ReadApprovalLines answer from their first answer until the program itself changes the list (an
+// append, a rewrite, a delete; a decision made during the walk counts for the next entry). A
+// scanner holds one for its walk over a location, so nothing read survives into the next pass,
+// and a list changed by another program between passes is seen. They may nest.
+class ApprovalListWalk {
+ public:
+  ApprovalListWalk();
+  ~ApprovalListWalk();
+  ApprovalListWalk(const ApprovalListWalk&) = delete;
+  ApprovalListWalk& operator=(const ApprovalListWalk&) = delete;
+};
+
 // Replaces the whole list with `lines`. The new list is written completely to a temporary file
 // first and then put in place in one step; on failure the old list stays and false is returned
 // (`error`, when given, receives the system's error code).
