@@ -17,9 +17,22 @@ std::wstring GetSystemDir();
 void DeleteFileForced(const std::wstring& path);
 
 // The user's and the all-users Startup folder, as the Shell Folders keys name them ("Startup"
-// and "Common Startup"); the empty text when a value is missing. Read anew on every call.
+// and "Common Startup"); the empty text when a value is missing. Read anew on every call, except
+// during a FolderNamesWalk.
 std::wstring UserStartupFolder();
 std::wstring CommonStartupFolder();
+
+// While one is alive, the folder names that the path helpers read from the registry (the two
+// Startup folders, SystemRoot and the Program Files folder) are read once and then remembered;
+// when the last one ends they are forgotten. A scanner holds one for its walk over a location,
+// which resolves many paths: a change made between passes is seen. They may nest.
+class FolderNamesWalk {
+ public:
+  FolderNamesWalk();
+  ~FolderNamesWalk();
+  FolderNamesWalk(const FolderNamesWalk&) = delete;
+  FolderNamesWalk& operator=(const FolderNamesWalk&) = delete;
+};
 
 // The text after the last backslash (the whole text without one, empty after a trailing one).
 std::wstring FileNameOf(std::wstring_view path);

@@ -76,10 +76,19 @@ UniqueHkey OpenKey(std::wstring_view path, REGSAM access) {
 // query and the read is read again with its new size; where the registry does not report the
 // size it needs (performance data), the buffer grows by doubling up to a sane limit.
 std::optional<RegData> QueryBytes(HKEY key, const std::wstring& name) {
-  DWORD size = 0;
-  DWORD type = 0;
-  LONG status = ::RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size);
+  // Most values fit a small buffer: they are read in one question, without asking the size first.
+  constexpr DWORD kFirstTry = 1024;
   RegData data;
+  data.bytes.assign(kFirstTry, 0);
+  DWORD size = kFirstTry;
+  DWORD type = 0;
+  LONG status = ::RegQueryValueExW(key, name.c_str(), nullptr, &type, data.bytes.data(), &size);
+  if (status == ERROR_SUCCESS) {
+    data.bytes.resize(size);
+    data.type = type;
+    return data;
+  }
+  if (status == ERROR_MORE_DATA && size <= kFirstTry) size = kFirstTry * 2;
   while (status == ERROR_SUCCESS || status == ERROR_MORE_DATA) {
     // One spare byte: the registry reports the size it needs, but data may still grow.
     data.bytes.assign(size + 1, 0);
@@ -123,6 +132,36 @@ UniqueHkey OpenForWriting(clsRegistryAccess& registry, std::wstring_view path, R
 bool IsStringType(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
 
 }  // namespace
+
+std::wstring StoredTextOf(const RegData& data) {
+  std::wstring text((data.bytes.size() + 1) / sizeof(wchar_t), L'\0');
+  if (!data.bytes.empty()) std::memcpy(text.data(), data.bytes.data(), data.bytes.size());
+  return CutAtNul(text);
+}
+
+RegistryKeyReader::RegistryKeyReader(std::wstring_view path, RegistryView view)
+    : key_(OpenKey(path, KEY_READ | ViewAccess(view)).release()) {}
+
+RegistryKeyReader::~RegistryKeyReader() {
+  if (key_ != nullptr) ::RegCloseKey(static_cast<HKEY>(key_));
+}
+
+std::optional<RegData> RegistryKeyReader::ReadValue(std::wstring_view name) const {
+  if (key_ == nullptr) return std::nullopt;
+  return QueryBytes(static_cast<HKEY>(key_), std::wstring(name));
+}
+
+uint32_t RegistryKeyReader::ReadDWORD(std::wstring_view name, uint32_t default_value) const {
+  if (key_ == nullptr) return default_value;
+  DWORD value = 0;
+  DWORD size = sizeof(value);
+  const std::wstring value_name(name);
+  if (::RegQueryValueExW(static_cast<HKEY>(key_), value_name.c_str(), nullptr, nullptr,
+                         reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS) {
+    return default_value;
+  }
+  return value;
+}
 
 std::wstring ViewKeyPath(std::wstring_view path, RegistryView view) {
   std::wstring text(path);

@@ -112,4 +112,27 @@ class clsRegistryAccess {
   bool CreateKey(std::wstring_view path);
 };
 
+// The stored text of a value's data (what ReadStoredText gives): every pair of bytes one
+// character, cut at the first NUL.
+std::wstring StoredTextOf(const RegData& data);
+
+// One key opened for reading and kept open for several reads: each read is a single question to
+// the registry instead of an open, the read and a close. For a walk over many values of one key,
+// or several values of one key. The reads give what clsRegistryAccess's reads of the same names
+// give; a key that cannot be opened reads as missing.
+class RegistryKeyReader {
+ public:
+  RegistryKeyReader(std::wstring_view path, RegistryView view);
+  ~RegistryKeyReader();
+  RegistryKeyReader(const RegistryKeyReader&) = delete;
+  RegistryKeyReader& operator=(const RegistryKeyReader&) = delete;
+
+  bool IsOpen() const { return key_ != nullptr; }
+  std::optional<RegData> ReadValue(std::wstring_view name) const;
+  uint32_t ReadDWORD(std::wstring_view name, uint32_t default_value) const;
+
+ private:
+  void* key_ = nullptr;  // the open key (an HKEY)
+};
+
 }  // namespace kelvo

@@ -111,6 +111,7 @@ class ClsidObjectCheck {
     std::vector<std::wstring> clsids;
     if ((registry_.*rules_.list)(key_path_, clsids) <= 0) return;
     const ApprovalListWalk walk;
+    const FolderNamesWalk folder_names;
     for (const std::wstring& clsid : clsids) Check(clsid);
   }
 
@@ -157,9 +158,8 @@ class ClsidObjectCheck {
     for (const wchar_t* ending : rules_.exceptions) {
       if (EndsWith(lowered, ending)) return;
     }
-    if (IsFromTrustedPublisher(path, state.LastVersionRecord)) return;
     // The known-good test leaves the cleaned command in the path, which the alert shows.
-    if (IsKnownGoodFile(path) || path.empty()) return;
+    if (IsKnownGoodOrTrusted(path, state.LastVersionRecord) || path.empty()) return;
     const std::wstring object_name = registry_.ReadString(object_key, L"");
 
     NewProgramAlert alert(state);

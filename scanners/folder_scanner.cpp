@@ -243,6 +243,7 @@ void ScanGuardedFolder(GuardContext& context, std::wstring& folder,
   if (folder.back() != L'\\') folder += L'\\';
   try {
     const ApprovalListWalk walk;
+    const FolderNamesWalk folder_names;
     FolderGuard(context, folder, rules_for(folder)).Run();
   } catch (...) {
     // Resume after error: the pass goes on with its next step.

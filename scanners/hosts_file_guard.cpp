@@ -1,6 +1,7 @@
 #include "scanners/hosts_file_guard.h"
 
 #include <memory>
+#include <unordered_set>
 
 #include "alerts/alert_presenter.h"
 #include "platform/path_helpers.h"
@@ -28,7 +29,18 @@ class KnownHosts {
     if (lines != source_) {
       source_ = std::move(lines);
       lowered_.clear();
-      for (const std::wstring& entry : *source_) lowered_.push_back(ToLower(Trim(entry)));
+      whole_.clear();
+      for (const std::wstring& entry : *source_) {
+        lowered_.push_back(ToLower(Trim(entry)));
+        whole_.insert(lowered_.back());
+      }
+    }
+    // A list line that is the decision on this very line contains it: found without going
+    // through the list. Any other line is searched for in every list line.
+    const std::wstring wanted = ToLower(Trim(line));
+    if (!wanted.empty() && (whole_.count(L"host: " + wanted) != 0 ||
+                            whole_.count(L"-host: " + wanted) != 0 || whole_.count(wanted) != 0)) {
+      return true;
     }
     return IsKnownHostsLine(line, lowered_);
   }
@@ -36,6 +48,7 @@ class KnownHosts {
  private:
   std::shared_ptr<const std::vector<std::wstring>> source_;
   std::vector<std::wstring> lowered_;
+  std::unordered_set<std::wstring> whole_;  // the lines of lowered_
 };
 
 }  // namespace
@@ -114,6 +127,7 @@ void GuardHostsFile(GuardContext& context) {
   const auto lines = ReadByteLines(path);
   if (!lines) return;
   const ApprovalListWalk walk;
+  const FolderNamesWalk folder_names;
   KnownHosts known;
   for (const std::string& bytes : *lines) {
     const std::wstring line = FromAnsi(bytes);

@@ -67,15 +67,17 @@ class RegistryValueScan {
                     RegistryView view)
       : context_(context),
         registry_(view),
+        reader_(key_path, view),
         key_path_(key_path),
         screen_saver_(EqualsNoCase(name, kScreenSaverValue)) {}
 
   void Check(const std::wstring& name) {
     GuardState& state = context_.state;
     // Windows starts only string values; a value of any other type is no startup entry.
-    if (!HoldsCommand(registry_, key_path_, name)) return;
+    const auto value = reader_.ReadValue(name);
+    if (!value || !IsCommandType(value->type)) return;
     // The text up to its first NUL, blanks included: what the guard's writes change.
-    const std::wstring stored = registry_.ReadStoredText(key_path_, name);
+    const std::wstring stored = StoredTextOf(*value);
     const std::wstring entry = RegistryEntryText(stored);
     const bool disabled = StartsWith(entry, L"-");
 
@@ -115,8 +117,7 @@ class RegistryValueScan {
     // or a known-good file. The known-good test leaves the cleaned command in the path, which the
     // alert shows.
     if (Contains(key_path_, kOwnName) || Contains(name, kOwnName)) return;
-    if (IsFromTrustedPublisher(path, state.LastVersionRecord)) return;
-    if (IsKnownGoodFile(path) || path.empty()) return;
+    if (IsKnownGoodOrTrusted(path, state.LastVersionRecord) || path.empty()) return;
 
     NewProgramAlert alert(state);
     AlertRequest& request = alert.Request();
@@ -131,6 +132,8 @@ class RegistryValueScan {
  private:
   GuardContext& context_;
   clsRegistryAccess registry_;
+  // The key stays open for the walk over its values.
+  const RegistryKeyReader reader_;
   std::wstring key_path_;
   bool screen_saver_;
 };
@@ -155,6 +158,7 @@ void ScanRegistryValues(GuardContext& context, std::wstring_view key_path,
   }
 
   const ApprovalListWalk walk;
+  const FolderNamesWalk folder_names;
   RegistryValueScan scan(context, key_path, value_name, view);
   for (const std::wstring& name : names) scan.Check(name);
 }

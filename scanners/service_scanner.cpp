@@ -92,9 +92,11 @@ class ServiceCheck {
     GuardState& state = context_.state;
     const std::wstring key = std::wstring(kServicesKey) + name;
     // Writes change only the dash of the stored text and keep the value's type.
-    const std::wstring stored = registry_.ReadStoredText(key, L"ImagePath");
+    const RegistryKeyReader reader(key, RegistryView::Native);
+    const auto image_value = reader.ReadValue(L"ImagePath");
+    const std::wstring stored = image_value ? StoredTextOf(*image_value) : std::wstring();
     std::wstring image = TrimLeft(stored);
-    const uint32_t start = registry_.ReadDWORD(key, L"Start", kNoStart);
+    const uint32_t start = reader.ReadDWORD(L"Start", kNoStart);
     std::wstring& path = state.CurrentItemPath;
     path = image;
 
@@ -118,8 +120,7 @@ class ServiceCheck {
     if (settled) return;
     if (!exists) path = ExpandSystemPath(path);
     if (IsSystemService(path) || path.empty()) return;
-    if (IsFromTrustedPublisher(path, state.LastVersionRecord)) return;
-    if (IsKnownGoodFile(path)) return;
+    if (IsKnownGoodOrTrusted(path, state.LastVersionRecord)) return;
     const std::wstring display_name = registry_.ReadString(key, L"DisplayName");
 
     NewProgramAlert alert(state);
@@ -146,6 +147,7 @@ void ScanServices(GuardContext& context) {
   std::vector<std::wstring> names;
   clsRegistryAccess().EnumKeys(kServicesKey, names);
   const ApprovalListWalk walk;
+  const FolderNamesWalk folder_names;
   ServiceCheck check(context);
   for (const std::wstring& name : names) {
     // The walk is long: the windows stay responsive.

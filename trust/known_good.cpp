@@ -8,6 +8,7 @@
 #include "platform/path_helpers.h"
 #include "platform/text.h"
 #include "trust/checksum.h"
+#include "trust/version_info.h"
 
 namespace kelvo {
 
@@ -92,6 +93,13 @@ bool IsKnownGoodFile(std::wstring& text) {
   } catch (...) {
     return false;
   }
+}
+
+bool IsKnownGoodOrTrusted(std::wstring& path, VersionRecord& last_record) {
+  std::wstring cleaned = path;
+  const bool trusted = IsKnownGoodFile(cleaned) || IsFromTrustedPublisher(path, last_record);
+  path = std::move(cleaned);
+  return trusted;
 }
 
 }  // namespace kelvo

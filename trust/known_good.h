@@ -8,6 +8,8 @@
 #include <span>
 #include <string>
 
+#include "trust/version_record.h"
+
 namespace kelvo {
 
 struct KnownGoodEntry {
@@ -27,5 +29,12 @@ size_t KnownGoodCount();
 // files are never read; then its CRC-32, and last its SHA-256. Never fails: any error gives
 // false.
 bool IsKnownGoodFile(std::wstring& text);
+
+// True when the file that `path` names needs no question: it is known-good, or its version
+// resource names a trusted publisher whose signature it carries (IsFromTrustedPublisher, which
+// is given the path as it came). The cheaper known-good test runs first, so the version resource
+// of a known-good file is never read. Afterwards `path` holds the cleaned command, as
+// IsKnownGoodFile leaves it.
+bool IsKnownGoodOrTrusted(std::wstring& path, VersionRecord& last_record);
 
 }  // namespace kelvo
