@@ -7,9 +7,10 @@
 // the floor per entry.
 //
 // A location may hold entries of the prefix's own (the system's services, the hosts file's
-// first lines) and a scan has its fixed costs (the hosts file is written back). Both are timed
-// over the location without the N entries too, and the time per entry is the time above that,
-// divided by N; the times of the location alone are printed beside it.
+// first lines), and a scan has costs of its own that do not grow with its entries (the list is
+// read and indexed once, the hosts file is written back once). So both are timed over the
+// location with one settled entry too, and the time per entry is the time the other N - 1 add,
+// divided by N - 1; the times with one entry are printed beside it (in milliseconds).
 //
 //   pass_floor_bench [--whole] [--only=KIND] [small N] [large N] [rounds]   (default 250 1000 5)
 //
@@ -599,24 +600,30 @@ int main(int argc, char** argv) {
   std::printf("guard work over N settled entries against the floor (plain Win32 over the same\n"
               "entries), best of %d rounds; times per entry in microseconds\n\n", rounds);
   std::printf("%-24s %6s %10s %10s %7s   %s\n", "kind", "N", "guard", "floor", "ratio",
-              "location alone: guard, floor (ms)");
+              "one entry: guard, floor (ms)");
   for (const Kind& kind : Kinds()) {
     if (std::string(kind.name).find(only) == std::string::npos) continue;
     for (const int n : sizes) {
-      // The location alone, with an approval list of the same length that settles nothing in it.
-      std::vector<std::wstring> lines(n, L"C:\\kelvo-bench\\elsewhere.exe");
+      if (n < 2) continue;
+      // One entry, with an approval list of the same length: its first line settles the entry.
+      std::vector<std::wstring> lines = kind.create(1);
+      lines.resize(n, L"C:\\kelvo-bench\\elsewhere.exe");
       kelvo::RewriteApprovalList(lines);
-      const Timing alone = BestOf(rounds, kind.pass, kind.floor);
+      const Timing one = BestOf(rounds, kind.pass, kind.floor);
+      kind.remove(1);
+      if (old_hosts) WriteBytes(hosts_path, *old_hosts);
       lines = kind.create(n);
       kelvo::RewriteApprovalList(lines);
       const Timing t = BestOf(rounds, kind.pass, kind.floor);
       kind.remove(n);
       if (old_hosts) WriteBytes(hosts_path, *old_hosts);
-      const double guard = std::max(0.0, t.pass - alone.pass) / n;
-      const double floor = std::max(1e-9, t.floor - alone.floor) / n;
+      const double guard = std::max(0.0, t.pass - one.pass) / (n - 1);
+      const double floor = std::max(1e-9, t.floor - one.floor) / (n - 1);
       std::printf("%-24s %6d %10.1f %10.1f %7.2f   %.1f, %.1f\n", kind.name, n, guard * 1e6,
-                  floor * 1e6, guard / floor, alone.pass * 1e3, alone.floor * 1e3);
-      if (t.alerts != 0) std::printf("  warning: %d alerts over settled entries\n", t.alerts);
+                  floor * 1e6, guard / floor, one.pass * 1e3, one.floor * 1e3);
+      if (t.alerts + one.alerts != 0) {
+        std::printf("  warning: %d alerts over settled entries\n", t.alerts + one.alerts);
+      }
       if (t.floor_found != static_cast<size_t>(n)) {
         std::printf("  warning: the floor found %zu of %d entries in the list\n", t.floor_found, n);
       }

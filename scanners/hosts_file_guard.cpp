@@ -1,6 +1,7 @@
 #include "scanners/hosts_file_guard.h"
 
 #include <memory>
+#include <optional>
 #include <unordered_set>
 
 #include "alerts/alert_presenter.h"
@@ -19,36 +20,57 @@ constexpr size_t kShortestDeniedText = 5;
 
 bool IsFieldSeparator(wchar_t c) { return c == L' ' || c == L'\t'; }
 
-// The approval list, trimmed and lower-cased once for each state of the file: a decision
-// appended during the run makes the list read again for the next line.
+// The approval list, trimmed and lower-cased once for each state of the file. The list is asked
+// about at the first line and again after every alert (Forget): a decision appended during the
+// run counts for the next line.
 class KnownHosts {
  public:
   bool Knows(std::wstring_view line) {
-    if (!ApprovalListPresent()) return false;
-    auto lines = ReadApprovalLines();
-    if (lines != source_) {
-      source_ = std::move(lines);
-      lowered_.clear();
-      whole_.clear();
-      for (const std::wstring& entry : *source_) {
-        lowered_.push_back(ToLower(Trim(entry)));
-        whole_.insert(lowered_.back());
-      }
+    if (!asked_) {
+      asked_ = true;
+      present_ = ApprovalListPresent();
+      if (present_) Index(ReadApprovalLines());
     }
+    if (!present_) return false;
     // A list line that is the decision on this very line contains it: found without going
     // through the list. Any other line is searched for in every list line.
-    const std::wstring wanted = ToLower(Trim(line));
-    if (!wanted.empty() && (whole_.count(L"host: " + wanted) != 0 ||
-                            whole_.count(L"-host: " + wanted) != 0 || whole_.count(wanted) != 0)) {
-      return true;
+    const size_t first = line.find_first_not_of(L' ');
+    if (first != std::wstring_view::npos) {
+      const std::wstring_view wanted = line.substr(first, line.find_last_not_of(L' ') + 1 - first);
+      for (const std::wstring_view form : {L"host: ", L"-host: ", L""}) {
+        probe_.assign(form).append(wanted);
+        LowerInPlace(probe_);
+        if (whole_.count(probe_) != 0) return true;
+      }
+    }
+    if (lowered_.empty()) {
+      for (const std::wstring& entry : *source_) lowered_.push_back(ToLower(Trim(entry)));
     }
     return IsKnownHostsLine(line, lowered_);
   }
 
+  // The list may have changed: it is asked about again at the next line.
+  void Forget() { asked_ = false; }
+
  private:
+  void Index(std::shared_ptr<const std::vector<std::wstring>> lines) {
+    if (lines == source_) return;
+    source_ = std::move(lines);
+    lowered_.clear();  // filled when a line is not found in `whole_`
+    whole_.clear();
+    for (const std::wstring& entry : *source_) {
+      std::wstring text = Trim(entry);
+      LowerInPlace(text);
+      whole_.insert(std::move(text));
+    }
+  }
+
+  bool asked_ = false;
+  bool present_ = false;
   std::shared_ptr<const std::vector<std::wstring>> source_;
-  std::vector<std::wstring> lowered_;
-  std::unordered_set<std::wstring> whole_;  // the lines of lowered_
+  std::vector<std::wstring> lowered_;       // every line, trimmed and lower case
+  std::unordered_set<std::wstring> whole_;  // the same lines as a set
+  std::wstring probe_;                      // the text looked up, kept to reuse its memory
 };
 
 }  // namespace
@@ -63,8 +85,8 @@ std::wstring FindHostsFile() {
 }
 
 bool IsActiveHostsLine(std::wstring_view line) {
-  const std::wstring trimmed = Trim(line);
-  return !trimmed.empty() && trimmed.front() != L'#';
+  const size_t first = line.find_first_not_of(L' ');
+  return first != std::wstring_view::npos && line[first] != L'#';
 }
 
 bool IsLocalhostLine(std::wstring_view line) {
@@ -129,11 +151,14 @@ void GuardHostsFile(GuardContext& context) {
   const ApprovalListWalk walk;
   const FolderNamesWalk folder_names;
   KnownHosts known;
+  bool asked = false;
   for (const std::string& bytes : *lines) {
     const std::wstring line = FromAnsi(bytes);
     if (!IsActiveHostsLine(line) || IsLocalhostLine(line) || known.Knows(line)) continue;
     state.CurrentItemPath = path;
     const AlertAnswer answer = context.presenter.PresentHostEntry({line, path});
+    known.Forget();
+    asked = true;
     if (answer == AlertAnswer::Deny) {
       state.DeniedHosts.push_back(line);
       AppendApprovalLine(kDeniedHost + line);
@@ -142,9 +167,13 @@ void GuardHostsFile(GuardContext& context) {
     }
   }
 
-  // Rewrite pass: the file as it is now, denied lines commented out. The temporary file is
-  // written completely first; only then is the hosts file replaced, in one step.
-  const auto current = ReadByteLines(path);
+  // Rewrite pass: the file as it is now, denied lines commented out. After an alert (the person
+  // may have taken their time) it is read again; without one, the check pass's reading is the
+  // file as it is now. The temporary file is written completely first; only then is the hosts
+  // file replaced, in one step.
+  std::optional<std::vector<std::string>> reread;
+  if (asked) reread = ReadByteLines(path);
+  const auto& current = asked ? reread : lines;
   if (!current) return;
   const std::string content = RewrittenHostsFile(
       *current, std::vector<std::wstring>(state.DeniedHosts.begin() + 1, state.DeniedHosts.end()));
