@@ -10,7 +10,8 @@
 // first lines), and a scan has costs of its own that do not grow with its entries (the list is
 // read and indexed once, the hosts file is written back once). So both are timed over the
 // location with one settled entry too, and the time per entry is the time the other N - 1 add,
-// divided by N - 1; the times with one entry are printed beside it (in milliseconds).
+// divided by N - 1; the times with one entry are printed beside it (in milliseconds), and so are
+// the plain totals divided by N and their ratio.
 //
 //   pass_floor_bench [--whole] [--only=KIND] [small N] [large N] [rounds]   (default 250 1000 5)
 //
@@ -599,8 +600,10 @@ int main(int argc, char** argv) {
 
   std::printf("guard work over N settled entries against the floor (plain Win32 over the same\n"
               "entries), best of %d rounds; times per entry in microseconds\n\n", rounds);
-  std::printf("%-24s %6s %10s %10s %7s   %s\n", "kind", "N", "guard", "floor", "ratio",
-              "one entry: guard, floor (ms)");
+  std::printf("%-22s %5s %8s %8s %6s | %-15s | %8s %8s %6s\n", "", "", "per entry above one", "",
+              "", "one entry (ms)", "total / N", "", "");
+  std::printf("%-22s %5s %8s %8s %6s | %7s %7s | %8s %8s %6s\n", "kind", "N", "guard", "floor",
+              "ratio", "guard", "floor", "guard", "floor", "ratio");
   for (const Kind& kind : Kinds()) {
     if (std::string(kind.name).find(only) == std::string::npos) continue;
     for (const int n : sizes) {
@@ -619,8 +622,9 @@ int main(int argc, char** argv) {
       if (old_hosts) WriteBytes(hosts_path, *old_hosts);
       const double guard = std::max(0.0, t.pass - one.pass) / (n - 1);
       const double floor = std::max(1e-9, t.floor - one.floor) / (n - 1);
-      std::printf("%-24s %6d %10.1f %10.1f %7.2f   %.1f, %.1f\n", kind.name, n, guard * 1e6,
-                  floor * 1e6, guard / floor, one.pass * 1e3, one.floor * 1e3);
+      std::printf("%-22s %5d %8.1f %8.1f %6.2f | %7.1f %7.1f | %8.1f %8.1f %6.2f\n", kind.name, n,
+                  guard * 1e6, floor * 1e6, guard / floor, one.pass * 1e3, one.floor * 1e3,
+                  t.pass * 1e6 / n, t.floor * 1e6 / n, t.pass / t.floor);
       if (t.alerts + one.alerts != 0) {
         std::printf("  warning: %d alerts over settled entries\n", t.alerts + one.alerts);
       }

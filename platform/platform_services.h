@@ -5,6 +5,7 @@
 // through its result and never throws.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,14 @@ std::vector<std::wstring> ListFolderFiles(const std::wstring& folder);
 bool OrdinaryFileExists(const std::wstring& path);
 // The file's length in bytes, or -1 when it cannot be read.
 int64_t FileLength(const std::wstring& path);
+// A file's size and last-write time (in the system's 100-nanosecond units), from one attribute
+// query; nothing for a missing file or a folder.
+struct FileSizeAndTime {
+  uint64_t size = 0;
+  uint64_t last_write = 0;
+  bool operator==(const FileSizeAndTime&) const = default;
+};
+std::optional<FileSizeAndTime> QueryFileSizeAndTime(const std::wstring& path);
 // Copies a file, replacing the target (also a read-only or hidden one); true when the copy exists.
 bool CopyFileReplacing(const std::wstring& from, const std::wstring& to);
 // True when `path` names an existing folder (not a file).

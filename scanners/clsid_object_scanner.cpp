@@ -23,6 +23,7 @@
 #include "platform/text.h"
 #include "scanners/list_text_search.h"
 #include "scanners/registry_list_match.h"
+#include "scanners/scan_walk.h"
 #include "trust/approval_list.h"
 #include "trust/known_good.h"
 #include "trust/version_info.h"
@@ -110,8 +111,7 @@ class ClsidObjectCheck {
     context_.state.CurrentItemPath.clear();
     std::vector<std::wstring> clsids;
     if ((registry_.*rules_.list)(key_path_, clsids) <= 0) return;
-    const ApprovalListWalk walk;
-    const FolderNamesWalk folder_names;
+    const ScanWalk walk;
     for (const std::wstring& clsid : clsids) Check(clsid);
   }
 

@@ -28,6 +28,7 @@
 #include "platform/path_helpers.h"
 #include "platform/platform_services.h"
 #include "platform/text.h"
+#include "scanners/scan_walk.h"
 #include "trust/approval_list.h"
 
 namespace kelvo {
@@ -242,8 +243,7 @@ void ScanGuardedFolder(GuardContext& context, std::wstring& folder,
   if (Trim(folder).empty()) return;
   if (folder.back() != L'\\') folder += L'\\';
   try {
-    const ApprovalListWalk walk;
-    const FolderNamesWalk folder_names;
+    const ScanWalk walk;
     FolderGuard(context, folder, rules_for(folder)).Run();
   } catch (...) {
     // Resume after error: the pass goes on with its next step.

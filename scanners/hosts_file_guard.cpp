@@ -8,6 +8,7 @@
 #include "platform/path_helpers.h"
 #include "platform/text.h"
 #include "platform/text_file.h"
+#include "scanners/scan_walk.h"
 #include "trust/approval_list.h"
 
 namespace kelvo {
@@ -148,8 +149,7 @@ void GuardHostsFile(GuardContext& context) {
   // Check pass. A file that cannot be read is neither checked nor written back.
   const auto lines = ReadByteLines(path);
   if (!lines) return;
-  const ApprovalListWalk walk;
-  const FolderNamesWalk folder_names;
+  const ScanWalk walk;
   KnownHosts known;
   bool asked = false;
   for (const std::string& bytes : *lines) {

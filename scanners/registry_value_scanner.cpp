@@ -8,6 +8,7 @@
 #include "platform/registry_access.h"
 #include "platform/text.h"
 #include "scanners/registry_list_match.h"
+#include "scanners/scan_walk.h"
 #include "trust/approval_list.h"
 #include "trust/known_good.h"
 #include "trust/version_info.h"
@@ -157,8 +158,7 @@ void ScanRegistryValues(GuardContext& context, std::wstring_view key_path,
     if (registry.EnumValueNames(key_path, names) <= 0) return;
   }
 
-  const ApprovalListWalk walk;
-  const FolderNamesWalk folder_names;
+  const ScanWalk walk;
   RegistryValueScan scan(context, key_path, value_name, view);
   for (const std::wstring& name : names) scan.Check(name);
 }

@@ -23,6 +23,7 @@
 #include "scanners/list_text_search.h"
 #include "scanners/registry_list_match.h"
 #include "settings/settings_store.h"
+#include "scanners/scan_walk.h"
 #include "trust/approval_list.h"
 #include "trust/known_good.h"
 #include "trust/version_info.h"
@@ -146,8 +147,7 @@ void ScanServices(GuardContext& context) {
   context.state.CurrentItemPath.clear();
   std::vector<std::wstring> names;
   clsRegistryAccess().EnumKeys(kServicesKey, names);
-  const ApprovalListWalk walk;
-  const FolderNamesWalk folder_names;
+  const ScanWalk walk;
   ServiceCheck check(context);
   for (const std::wstring& name : names) {
     // The walk is long: the windows stay responsive.

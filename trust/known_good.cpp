@@ -1,11 +1,13 @@
 #include "trust/known_good.h"
 
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/file_digest.h"
 #include "platform/file_reader.h"
 #include "platform/path_helpers.h"
+#include "platform/platform_services.h"
 #include "platform/text.h"
 #include "trust/checksum.h"
 #include "trust/version_info.h"
@@ -52,7 +54,49 @@ constexpr bool TableIsWellFormed() {
 }
 static_assert(TableIsWellFormed(), "known_good_table.inc holds a malformed or repeated entry");
 
+// The contents of the file at `source` are those of a known-good entry.
+bool HoldsKnownGoodContents(const std::wstring& source) {
+  FileReader file(source);
+  const auto size = file.Size();
+  if (!size || *size == 0) return false;
+  std::vector<const KnownGoodEntry*> candidates;
+  for (const auto& entry : kTable) {
+    if (entry.size == *size) candidates.push_back(&entry);
+  }
+  if (candidates.empty()) return false;
+
+  const auto crc = Crc32OfFile(file);
+  if (!crc) return false;
+  const std::wstring checksum = Hex8(*crc);
+  std::erase_if(candidates, [&](const KnownGoodEntry* entry) {
+    return checksum != entry->checksum;
+  });
+  if (candidates.empty() || !file.Rewind()) return false;
+
+  const auto digest = Sha256OfFile(file);
+  if (!digest) return false;
+  const std::string digest_text = DigestHex(*digest);
+  for (const auto* entry : candidates) {
+    if (digest_text == entry->sha256) return true;
+  }
+  return false;
+}
+
+// The verdicts of the walks alive, by path, with the size and time they were made for.
+struct Verdict {
+  FileSizeAndTime facts;
+  bool known_good = false;
+};
+int g_walks = 0;
+std::unordered_map<std::wstring, Verdict> g_verdicts;
+
 }  // namespace
+
+KnownGoodWalk::KnownGoodWalk() { ++g_walks; }
+
+KnownGoodWalk::~KnownGoodWalk() {
+  if (--g_walks == 0) g_verdicts.clear();
+}
 
 std::span<const KnownGoodEntry> KnownGoodTable() { return kTable; }
 
@@ -65,31 +109,17 @@ bool IsKnownGoodFile(std::wstring& text) {
     const std::wstring second = ResolveCommandPath(text);
     const auto source = ChecksumSourcePath(second);
     if (!source) return false;
+    if (g_walks == 0) return HoldsKnownGoodContents(*source);
 
-    FileReader file(*source);
-    const auto size = file.Size();
-    if (!size || *size == 0) return false;
-    std::vector<const KnownGoodEntry*> candidates;
-    for (const auto& entry : kTable) {
-      if (entry.size == *size) candidates.push_back(&entry);
+    const auto facts = QueryFileSizeAndTime(*source);
+    if (!facts) return HoldsKnownGoodContents(*source);
+    if (const auto known = g_verdicts.find(*source);
+        known != g_verdicts.end() && known->second.facts == *facts) {
+      return known->second.known_good;
     }
-    if (candidates.empty()) return false;
-
-    const auto crc = Crc32OfFile(file);
-    if (!crc) return false;
-    const std::wstring checksum = Hex8(*crc);
-    std::erase_if(candidates, [&](const KnownGoodEntry* entry) {
-      return checksum != entry->checksum;
-    });
-    if (candidates.empty() || !file.Rewind()) return false;
-
-    const auto digest = Sha256OfFile(file);
-    if (!digest) return false;
-    const std::string digest_text = DigestHex(*digest);
-    for (const auto* entry : candidates) {
-      if (digest_text == entry->sha256) return true;
-    }
-    return false;
+    const bool known_good = HoldsKnownGoodContents(*source);
+    g_verdicts[*source] = Verdict{*facts, known_good};
+    return known_good;
   } catch (...) {
     return false;
   }

@@ -30,6 +30,18 @@ size_t KnownGoodCount();
 // false.
 bool IsKnownGoodFile(std::wstring& text);
 
+// While one is alive, IsKnownGoodFile remembers its verdict on each file it read, keyed by the
+// file's path, size and last-write time: a file met again (many services run the same program)
+// is asked about once, not read again, unless it changed. Forgotten when the last one ends, so a
+// verdict never outlives the walk that made it. They may nest.
+class KnownGoodWalk {
+ public:
+  KnownGoodWalk();
+  ~KnownGoodWalk();
+  KnownGoodWalk(const KnownGoodWalk&) = delete;
+  KnownGoodWalk& operator=(const KnownGoodWalk&) = delete;
+};
+
 // True when the file that `path` names needs no question: it is known-good, or its version
 // resource names a trusted publisher whose signature it carries (IsFromTrustedPublisher, which
 // is given the path as it came). The cheaper known-good test runs first, so the version resource
