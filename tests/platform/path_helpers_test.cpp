@@ -320,6 +320,10 @@ class PrefixSearch : public ::testing::Test {
   ScratchFile blank_{folder_.File(L"a b.exe"), "MZ"};
   ScratchFile one_{folder_.File(L"x"), "MZ"};
   ScratchFolder sub_{folder_.File(L"sub.d")};
+  // Names that a listing of the folder cannot answer for alone: a short-name alias, and letters
+  // beyond ASCII whose case the file system folds by its own table.
+  ScratchFile long_{folder_.File(L"longfilename.exe"), "MZ"};
+  ScratchFile accented_{folder_.File(L"na\u00efve.exe"), "MZ"};
   const std::wstring dir_ = folder_.Path() + L"\\";
 };
 
@@ -340,6 +344,10 @@ TEST_F(PrefixSearch, GivesWhatTestingEveryPrefixGives) {
       dir_ + L"x y",
       dir_ + L"sub.d x",
       dir_ + L"missing.exe x",
+      dir_ + L"longfilename.exe -a -b",
+      dir_ + L"LONGFI~1.EXE -a -b",
+      dir_ + L"NA\u00cfVE.EXE -a -b",
+      dir_ + L"na\u00efve.exe -a -b",
       dir_ + L" . ",
       dir_,
       dir_ + std::wstring(300, L'n') + L"upd.exe",

@@ -151,6 +151,28 @@ TEST_F(HostsFileGuard, DecisionsAreRecordedAndDeniedLinesCommentedOut) {
   EXPECT_EQ(ReadAllBytes(hosts_), "127.0.0.1 ads.example\r\n");
 }
 
+// The rewrite starts from the file as it is once the alerts are answered: a line another program
+// added while the person was deciding stays.
+TEST_F(HostsFileGuard, TheRewriteKeepsALineAddedWhileAnAlertWasOpen) {
+  class WritingPresenter : public test::ScriptedAlertPresenter {
+   public:
+    explicit WritingPresenter(std::wstring path) : path_(std::move(path)) {}
+    AlertAnswer PresentHostEntry(const HostsAlertRequest& request) override {
+      EXPECT_TRUE(WriteBytes(path_, "127.0.0.1 ads.example\r\n10.1.1.1 added.example\r\n"));
+      return ScriptedAlertPresenter::PresentHostEntry(request);
+    }
+
+   private:
+    std::wstring path_;
+  };
+  ASSERT_TRUE(WriteBytes(hosts_, "127.0.0.1 ads.example\r\n"));
+  WritingPresenter presenter(hosts_);
+  presenter.ExpectHostEntry(kDeny);
+  GuardContext context{state_, presenter};
+  GuardHostsFile(context);
+  EXPECT_EQ(ReadAllBytes(hosts_), "#127.0.0.1 ads.example\r\n10.1.1.1 added.example\r\n");
+}
+
 TEST_F(HostsFileGuard, AnyListLineContainingTheLineKnowsItWithoutRegardToCaseOrOuterBlanks) {
   const struct {
     const char* list;

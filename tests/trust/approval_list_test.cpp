@@ -193,6 +193,41 @@ TEST_F(ApprovalList, UnchangedListIsNotReadAgainButEveryChangeIsSeen) {
   EXPECT_TRUE(Read().empty());
 }
 
+// A scanner's walk asks about the list's file once, yet the program's own decisions count for
+// the next entry at once, and what another program did is seen by the next walk.
+TEST_F(ApprovalList, AWalkSeesItsOwnDecisionsAtOnceAndOthersChangesNextTime) {
+  const std::wstring path = ApprovalListPath();
+  {
+    const ApprovalListWalk walk;
+    EXPECT_FALSE(ApprovalListPresent());
+    EXPECT_TRUE(Read().empty());
+    ASSERT_TRUE(AppendApprovalLine(L"C:\\one.exe"));
+    EXPECT_TRUE(ApprovalListPresent());
+    EXPECT_EQ(Read(), (Lines{L"C:\\one.exe"}));
+    ASSERT_TRUE(AppendApprovalLine(L"-C:\\two.exe"));
+    EXPECT_EQ(Read(), (Lines{L"C:\\one.exe", L"-C:\\two.exe"}));
+    ASSERT_TRUE(RewriteApprovalList({L"C:\\three.exe"}));
+    EXPECT_EQ(Read(), (Lines{L"C:\\three.exe"}));
+  }
+  // Between passes another program rewrites the list, then deletes it.
+  ASSERT_TRUE(WriteBytes(path, "C:\\uno.exe\r\nC:\\dos.exe\r\n"));
+  {
+    const ApprovalListWalk walk;
+    EXPECT_TRUE(ApprovalListPresent());
+    EXPECT_EQ(Read(), (Lines{L"C:\\uno.exe", L"C:\\dos.exe"}));
+  }
+  RemovePath(path);
+  {
+    const ApprovalListWalk walk;
+    EXPECT_FALSE(ApprovalListPresent());
+    EXPECT_TRUE(Read().empty());
+    DeleteApprovalList();
+    ASSERT_TRUE(AppendApprovalLine(L"C:\\four.exe"));
+    EXPECT_TRUE(ApprovalListPresent());
+    EXPECT_EQ(Read(), (Lines{L"C:\\four.exe"}));
+  }
+}
+
 TEST_F(ApprovalList, RewriteReplacesTheWholeListInOneStep) {
   ASSERT_TRUE(AppendApprovalLine(L"C:\\old.exe"));
   ASSERT_EQ(Read(), (Lines{L"C:\\old.exe"}));

@@ -11,6 +11,7 @@
 #include "platform/text.h"
 #include "trust/checksum.h"
 #include "tests/support/saved_file.h"
+#include "tests/support/scratch_files.h"
 #include "tests/trust/trust_files.h"
 
 namespace kelvo {
@@ -123,6 +124,42 @@ TEST(KnownGood, ContentDecidesAndAForgedCrcIsNotEnough) {
   EXPECT_EQ(FileCrc32Hex(fake.Path()), entry.checksum) << "the forgery does fool a CRC-32";
   std::wstring fake_path = fake.Path();
   EXPECT_FALSE(IsKnownGoodFile(fake_path));
+}
+
+// During a walk the verdict on a file is remembered by its path, size and write time: a file
+// that changes in place is judged again, also when it keeps its size.
+TEST(KnownGood, AWalkJudgesAFileAgainOnceItChanged) {
+  if (!RunningOnTableWine()) GTEST_SKIP() << "the table's source files are Wine 8.0's";
+  const auto original = test::ReadAllBytes(SourcePath(KnownGoodTable().front()));
+  ASSERT_TRUE(original);
+  std::string changed = *original;
+  std::memcpy(&changed[changed.size() / 2], "HOSTILE!", 8);
+  TempFile file(L"walked.exe", *original);
+  // Each new content gets a write time of its own, whatever the clock's resolution.
+  FILETIME when{0x10000000, 0x01D00000};
+  const auto put = [&](const std::string& bytes) {
+    ASSERT_TRUE(test::WriteBytes(file.Path(), bytes));
+    ++when.dwHighDateTime;
+    const HANDLE handle = ::CreateFileW(file.Path().c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr,
+                                        OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    ::SetFileTime(handle, nullptr, nullptr, &when);
+    ::CloseHandle(handle);
+  };
+  const auto judge = [&] {
+    std::wstring path = file.Path();
+    return IsKnownGoodFile(path);
+  };
+
+  const KnownGoodWalk walk;
+  put(*original);
+  EXPECT_TRUE(judge());
+  put(changed);
+  EXPECT_FALSE(judge()) << "same size, new content";
+  put(*original);
+  EXPECT_TRUE(judge());
+  put("MZ");
+  EXPECT_FALSE(judge()) << "new size";
 }
 
 TEST(KnownGood, UnlistedMissingAndEmptyFilesAreNotKnownGood) {
