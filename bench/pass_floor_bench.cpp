@@ -9,11 +9,12 @@
 // A location may hold entries of the prefix's own (the system's services, the hosts file's
 // first lines), and a scan has costs of its own that do not grow with its entries (the list is
 // read and indexed once, the hosts file is written back once). So both are timed over the
-// location with one settled entry too, and the time per entry is the time the other N - 1 add,
+// location with one settled entry too (before and after the N), and the time per entry is the
+// time the other N - 1 add,
 // divided by N - 1; the times with one entry are printed beside it (in milliseconds), and so are
 // the plain totals divided by N and their ratio.
 //
-//   pass_floor_bench [--whole] [--only=KIND] [small N] [large N] [rounds]   (default 250 1000 5)
+//   pass_floor_bench [--whole] [--only=KIND] [small N] [large N] [rounds]   (default 250 1000 15)
 //
 // Everything the kinds' runs add (values, keys, files, hosts lines) is removed, and the approval
 // list, the settings and the hosts file are put back as they were.
@@ -577,7 +578,7 @@ int main(int argc, char** argv) {
     }
   }
   const int sizes[] = {numbers.size() > 0 ? numbers[0] : 250, numbers.size() > 1 ? numbers[1] : 1000};
-  const int rounds = numbers.size() > 2 ? std::max(1, numbers[2]) : 5;
+  const int rounds = numbers.size() > 2 ? std::max(1, numbers[2]) : 15;
 
   // What the runs change, kept to be put back.
   const std::wstring list_path = kelvo::ApprovalListPath();
@@ -609,17 +610,27 @@ int main(int argc, char** argv) {
     for (const int n : sizes) {
       if (n < 2) continue;
       // One entry, with an approval list of the same length: its first line settles the entry.
-      std::vector<std::wstring> lines = kind.create(1);
-      lines.resize(n, L"C:\\kelvo-bench\\elsewhere.exe");
-      kelvo::RewriteApprovalList(lines);
-      const Timing one = BestOf(rounds, kind.pass, kind.floor);
-      kind.remove(1);
-      if (old_hosts) WriteBytes(hosts_path, *old_hosts);
-      lines = kind.create(n);
+      // Timed before and after the N entries, the best of both: a burst of work elsewhere (the
+      // registry server saving its files after the setup's many changes) then spoils neither.
+      const auto time_one = [&] {
+        std::vector<std::wstring> lines = kind.create(1);
+        lines.resize(n, L"C:\\kelvo-bench\\elsewhere.exe");
+        kelvo::RewriteApprovalList(lines);
+        const Timing timing = BestOf(rounds, kind.pass, kind.floor);
+        kind.remove(1);
+        if (old_hosts) WriteBytes(hosts_path, *old_hosts);
+        return timing;
+      };
+      Timing one = time_one();
+      std::vector<std::wstring> lines = kind.create(n);
       kelvo::RewriteApprovalList(lines);
       const Timing t = BestOf(rounds, kind.pass, kind.floor);
       kind.remove(n);
       if (old_hosts) WriteBytes(hosts_path, *old_hosts);
+      const Timing again = time_one();
+      one.pass = std::min(one.pass, again.pass);
+      one.floor = std::min(one.floor, again.floor);
+      one.alerts += again.alerts;
       const double guard = std::max(0.0, t.pass - one.pass) / (n - 1);
       const double floor = std::max(1e-9, t.floor - one.floor) / (n - 1);
       std::printf("%-22s %5d %8.1f %8.1f %6.2f | %7.1f %7.1f | %8.1f %8.1f %6.2f\n", kind.name, n,

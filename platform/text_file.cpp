@@ -23,7 +23,7 @@ std::optional<FileStamp> StampOf(HANDLE file) {
   return stamp;
 }
 
-bool WriteAll(HANDLE file, const std::string& bytes) {
+bool WriteAll(HANDLE file, std::string_view bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
     const DWORD piece = static_cast<DWORD>(
@@ -252,7 +252,7 @@ bool ReplaceTextFile(const std::wstring& path, const std::vector<std::wstring>& 
 bool WriteFileFlushed(const std::wstring& path, std::string_view bytes) {
   UniqueFileHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                       FILE_ATTRIBUTE_NORMAL, nullptr));
-  return file && WriteAll(file.get(), std::string(bytes)) && ::FlushFileBuffers(file.get());
+  return file && WriteAll(file.get(), bytes) && ::FlushFileBuffers(file.get());
 }
 
 bool ReplaceFileBytes(const std::wstring& path, std::string_view bytes) {

@@ -118,6 +118,9 @@ bool IsKnownHostsLine(std::wstring_view line, const std::vector<std::wstring>& l
 std::string RewrittenHostsFile(const std::vector<std::string>& lines,
                                const std::vector<std::wstring>& denied) {
   std::string out;
+  size_t size = 0;
+  for (const std::string& bytes : lines) size += bytes.size() + 3;
+  out.reserve(size);
   for (const std::string& bytes : lines) {
     bool comment_out = false;
     if (!denied.empty()) {
