@@ -498,9 +498,17 @@ struct Timing {
 };
 
 template <typename Pass, typename Floor>
+// The best of `rounds` rounds; quick locations get more rounds, up to half a second of them, so
+// that the one-off costs that vary most (a flushed write) have as many chances to show their
+// least as the slow locations get.
 Timing BestOf(int rounds, Pass pass, Floor floor) {
   Timing timing;
-  for (int round = 0; round < rounds; ++round) {
+  const auto began = Clock::now();
+  const auto more = [&](int round) {
+    return round < rounds ||
+           (round < 20 * rounds && Clock::now() - began < std::chrono::milliseconds(500));
+  };
+  for (int round = 0; more(round); ++round) {
     CountingPresenter presenter;
     kelvo::GuardState state;
     kelvo::GuardContext context{state, presenter};
