@@ -2,9 +2,9 @@
 // list settles (the scanner over its location, called the way the guard pass calls it) against a
 // floor: the least work any guard must do over the same entries, written here with plain Win32
 // calls (read the list once into a hash set, enumerate the location, read each entry, ask the
-// file system about its file once, look it up). Both run in the same process and prefix, one
-// after the other, best of several rounds; the ratio of the two is what the guard costs above
-// the floor per entry.
+// file system about its file once, look it up; the hosts file is also written back once, as every
+// pass over it must). Both run in the same process and prefix, one after the other, best of
+// several rounds; the ratio of the two is what the guard costs above the floor per entry.
 //
 // A location may hold entries of the prefix's own (the system's services, the hosts file's
 // first lines), and a scan has costs of its own that do not grow with its entries (the list is
@@ -113,11 +113,13 @@ std::optional<std::string> ReadBytes(const std::wstring& path) {
   return bytes;
 }
 
-void WriteBytes(const std::wstring& path, const std::string& bytes) {
+void WriteBytes(const std::wstring& path, const std::string& bytes, bool flush = false) {
   const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
   DWORD written = 0;
   ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  if (flush) ::FlushFileBuffers(file);
   ::CloseHandle(file);
 }
 
@@ -277,9 +279,14 @@ size_t FloorFolder(const FloorList& list, const std::wstring& folder) {
   return found;
 }
 
+// Every pass over the hosts file ends by writing its lines back with CR LF ends (commented out
+// where denied), so the least a hosts guard must do includes one flushed write of the file.
 size_t FloorHosts(const FloorList& list) {
-  const auto bytes = ReadBytes(kelvo::GetSystemDir() + L"\\drivers\\etc\\hosts");
+  const std::wstring path = kelvo::GetSystemDir() + L"\\drivers\\etc\\hosts";
+  const auto bytes = ReadBytes(path);
   if (!bytes) return 0;
+  std::string rewritten;
+  rewritten.reserve(bytes->size() + bytes->size() / 16);
   size_t found = 0;
   size_t start = 0;
   while (start < bytes->size()) {
@@ -288,12 +295,14 @@ size_t FloorHosts(const FloorList& list) {
     std::string line = bytes->substr(start, end - start);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     start = end + 1;
+    rewritten.append(line).append("\r\n");
     if (line.empty() || line[0] == '#') continue;
     std::wstring wide(line.size(), L'\0');
     wide.resize(::MultiByteToWideChar(CP_ACP, 0, line.data(), static_cast<int>(line.size()),
                                       wide.data(), static_cast<int>(wide.size())));
     if (list.Has(L"Host: " + wide)) ++found;
   }
+  WriteBytes(path, rewritten, /*flush=*/true);
   return found;
 }
 
