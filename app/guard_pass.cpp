@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "alerts/quarantine.h"
+#include "guard/quarantine.h"
 #include "platform/path_helpers.h"
 #include "platform/platform_services.h"
 #include "platform/registry_access.h"

@@ -1,7 +1,7 @@
 #pragma once
 // One sweep over every startup location that the settings enable, in a fixed order.
 
-#include "app/guard_state.h"
+#include "guard/guard_state.h"
 
 namespace kelvo {
 

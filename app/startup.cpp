@@ -1,15 +1,15 @@
 #include "app/startup.h"
 
+#include <optional>
 #include <string>
 
-#include "alerts/quarantine.h"
+#include "guard/quarantine.h"
 #include "app/guard_pass.h"
 #include "platform/path_helpers.h"
 #include "platform/platform_services.h"
 #include "platform/registry_access.h"
 #include "settings/settings_store.h"
 #include "trust/approval_list.h"
-#include "ui/checkpoint.h"
 #include "ui/main_window.h"
 
 namespace kelvo {
@@ -37,7 +37,7 @@ void Uninstall(GuardState& state, AlertPresenter& presenter) {
       L"installed Torvane Pro?",
       BoxKind::Question);
   if (restore) {
-    state.RestoreMode = L"1";
+    state.RestoreMode = true;
     GuardContext context{state, presenter};
     RunGuardPass(context);  // the list must still exist while the restore pass runs
   } else {
@@ -71,7 +71,13 @@ int RunKelvo(std::wstring_view arguments, AlertPresenter& presenter) {
   if (instance.AnotherInstanceRunning()) return 0;
 
   GuardState state;
-  frmMain main_window(state, presenter);
+  // The main window exists only where it is shown: after a checkpoint at the first run, and in
+  // the interactive mode.
+  std::optional<frmMain> main_window;
+  const auto open_main_window = [&]() -> frmMain& {
+    if (!main_window) main_window.emplace(state, presenter, RunGuardPass);
+    return *main_window;
+  };
 
   const bool hand_off = ShellHandOffWanted(
       {UptimeSeconds(), IsProcessRunning(L"explorer.exe"), IsProcessRunning(L"userinit.exe")});
@@ -95,7 +101,7 @@ int RunKelvo(std::wstring_view arguments, AlertPresenter& presenter) {
     RegisterAsShell();
     RegisterSetupRunValue();
     WriteSetting(kOldHomepage, clsRegistryAccess().ReadString(kStartPageKey, kStartPageValue));
-    CreateSystemCheckpoint(state, main_window);  // its outcome is not reported at first run
+    open_main_window().CreateSystemCheckpoint();  // its outcome is not reported at first run
     first_run = true;
   } else if (IsFlagOn(flag::kShell)) {
     RegisterAsShell();
@@ -109,7 +115,7 @@ int RunKelvo(std::wstring_view arguments, AlertPresenter& presenter) {
     HandOffToShell(hand_off);
     return 0;
   }
-  return main_window.RunInteractive(first_run);
+  return open_main_window().RunInteractive(first_run);
 }
 
 }  // namespace kelvo

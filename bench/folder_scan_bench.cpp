@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "alerts/alert_presenter.h"
-#include "alerts/quarantine.h"
-#include "app/guard_state.h"
+#include "guard/alert_presenter.h"
+#include "guard/quarantine.h"
+#include "guard/guard_state.h"
 #include "platform/path_helpers.h"
 #include "platform/platform_services.h"
 #include "platform/text.h"

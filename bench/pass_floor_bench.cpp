@@ -37,8 +37,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "alerts/alert_presenter.h"
 #include "app/guard_pass.h"
+#include "guard/alert_presenter.h"
 #include "platform/path_helpers.h"
 #include "platform/registry_access.h"
 #include "scanners/clsid_object_scanner.h"

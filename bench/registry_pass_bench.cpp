@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-#include "alerts/alert_presenter.h"
+#include "guard/alert_presenter.h"
 #include "app/guard_pass.h"
 #include "platform/registry_access.h"
 #include "platform/text.h"

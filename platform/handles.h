@@ -119,4 +119,26 @@ class ComPtr {
   T* p_ = nullptr;
 };
 
+// A BSTR freed at the end of its scope.
+struct BstrCloser { void operator()(BSTR b) const { ::SysFreeString(b); } };
+using UniqueBstr = UniqueResource<BSTR, nullptr, BstrCloser>;
+
+// A VARIANT cleared at the end of its scope.
+class UniqueVariant {
+ public:
+  UniqueVariant() { ::VariantInit(&value_); }
+  UniqueVariant(const UniqueVariant&) = delete;
+  UniqueVariant& operator=(const UniqueVariant&) = delete;
+  UniqueVariant(UniqueVariant&& other) noexcept : value_(other.value_) {
+    ::VariantInit(&other.value_);
+  }
+  UniqueVariant& operator=(UniqueVariant&&) = delete;
+  ~UniqueVariant() { ::VariantClear(&value_); }
+  VARIANT* get() { return &value_; }
+  const VARIANT& operator*() const { return value_; }
+
+ private:
+  VARIANT value_;
+};
+
 }  // namespace kelvo

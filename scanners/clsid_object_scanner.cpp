@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "alerts/new_program_alert.h"
+#include "guard/new_program_alert.h"
 #include "platform/path_helpers.h"
 #include "platform/text.h"
 #include "scanners/list_text_search.h"

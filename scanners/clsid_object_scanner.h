@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-#include "app/guard_state.h"
+#include "guard/guard_state.h"
 #include "platform/registry_access.h"
 
 namespace kelvo {

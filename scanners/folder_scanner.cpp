@@ -12,7 +12,7 @@
 // are. In restore mode the collection brings quarantined files back and the call ends there.
 //
 // Every move into or out of the quarantine folder goes through Quarantine, which keys the
-// copies by the path they came from (see alerts/quarantine.cpp): a file is deleted from its
+// copies by the path they came from (see guard/quarantine.cpp): a file is deleted from its
 // place only once its copy exists, and no quarantined file is ever replaced by another one of
 // the same name. A file is never copied over an existing one in a guarded folder either.
 
@@ -23,8 +23,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "alerts/new_program_alert.h"
-#include "alerts/quarantine.h"
+#include "guard/new_program_alert.h"
+#include "guard/quarantine.h"
 #include "platform/path_helpers.h"
 #include "platform/platform_services.h"
 #include "platform/text.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/guard_state.h"
+#include "guard/guard_state.h"
 
 namespace kelvo {
 

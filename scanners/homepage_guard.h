@@ -4,8 +4,8 @@
 // differ frmAlertHomepage asks whether to keep the recorded one or use the new one. While none
 // is recorded, the same alert asks the user to confirm the start page or type another.
 
-#include "alerts/alert_presenter.h"
-#include "app/guard_state.h"
+#include "guard/alert_presenter.h"
+#include "guard/guard_state.h"
 
 namespace kelvo {
 

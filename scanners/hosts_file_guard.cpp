@@ -4,7 +4,7 @@
 #include <optional>
 #include <unordered_set>
 
-#include "alerts/alert_presenter.h"
+#include "guard/alert_presenter.h"
 #include "platform/path_helpers.h"
 #include "platform/text.h"
 #include "platform/text_file.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/guard_state.h"
+#include "guard/guard_state.h"
 
 namespace kelvo {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "alerts/new_program_alert.h"
+#include "guard/new_program_alert.h"
 #include "platform/path_helpers.h"
 #include "platform/platform_services.h"
 #include "platform/registry_access.h"

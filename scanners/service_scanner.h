@@ -1,7 +1,7 @@
 #pragma once
 // The guard of the Windows services that start with the system.
 
-#include "app/guard_state.h"
+#include "guard/guard_state.h"
 
 namespace kelvo {
 

@@ -1,12 +1,9 @@
 #include "ui/checkpoint.h"
 
-#include <wbemidl.h>
-
 #include <array>
 
 #include "platform/handles.h"
 #include "platform/platform_services.h"
-#include "ui/main_window.h"
 
 namespace kelvo {
 namespace {
@@ -16,79 +13,6 @@ constexpr UINT_PTR kProgressTimer = 1;
 
 const std::array<std::wstring, 4> kProgressCycle = {L". . .  ", L"  . . .", L".   . .",
                                                     L". .   ."};
-
-// Sets a property of a method's input object; false when that fails.
-bool PutArgument(IWbemClassObject* arguments, const wchar_t* name, VARIANT value) {
-  const HRESULT result = arguments->Put(name, 0, &value, 0);
-  ::VariantClear(&value);
-  return SUCCEEDED(result);
-}
-
-VARIANT TextVariant(const wchar_t* text) {
-  VARIANT v;
-  ::VariantInit(&v);
-  v.vt = VT_BSTR;
-  v.bstrVal = ::SysAllocString(text);
-  return v;
-}
-
-VARIANT NumberVariant(LONG number) {
-  VARIANT v;
-  ::VariantInit(&v);
-  v.vt = VT_I4;
-  v.lVal = number;
-  return v;
-}
-
-// CreateRestorePoint("Torvane Pro System Checkpoint", 12 = MODIFY_SETTINGS,
-// 100 = BEGIN_SYSTEM_CHANGE) on root\default:SystemRestore.
-bool RequestRestorePoint() {
-  const ComScope com;
-  ::CoInitializeSecurity(nullptr, -1, nullptr, nullptr, RPC_C_AUTHN_LEVEL_DEFAULT,
-                         RPC_C_IMP_LEVEL_IMPERSONATE, nullptr, EOAC_NONE, nullptr);
-  ComPtr<IWbemLocator> locator;
-  if (FAILED(::CoCreateInstance(CLSID_WbemLocator, nullptr, CLSCTX_INPROC_SERVER, IID_IWbemLocator,
-                                reinterpret_cast<void**>(locator.put())))) {
-    return false;
-  }
-  ComPtr<IWbemServices> services;
-  BSTR name_space = ::SysAllocString(L"root\\default");
-  const HRESULT connected =
-      locator->ConnectServer(name_space, nullptr, nullptr, nullptr, 0, nullptr, nullptr, services.put());
-  ::SysFreeString(name_space);
-  if (FAILED(connected)) return false;
-  ::CoSetProxyBlanket(services.get(), RPC_C_AUTHN_WINNT, RPC_C_AUTHZ_NONE, nullptr,
-                      RPC_C_AUTHN_LEVEL_CALL, RPC_C_IMP_LEVEL_IMPERSONATE, nullptr, EOAC_NONE);
-
-  BSTR class_name = ::SysAllocString(L"SystemRestore");
-  BSTR method_name = ::SysAllocString(L"CreateRestorePoint");
-  bool created = false;
-  ComPtr<IWbemClassObject> restore_class;
-  ComPtr<IWbemClassObject> signature;
-  ComPtr<IWbemClassObject> arguments;
-  ComPtr<IWbemClassObject> outcome;
-  if (SUCCEEDED(services->GetObject(class_name, 0, nullptr, restore_class.put(), nullptr)) &&
-      SUCCEEDED(restore_class->GetMethod(method_name, 0, signature.put(), nullptr)) && signature &&
-      SUCCEEDED(signature->SpawnInstance(0, arguments.put())) &&
-      PutArgument(arguments.get(), L"Description", TextVariant(L"Torvane Pro System Checkpoint")) &&
-      PutArgument(arguments.get(), L"RestorePointType", NumberVariant(12)) &&
-      PutArgument(arguments.get(), L"EventType", NumberVariant(100)) &&
-      SUCCEEDED(services->ExecMethod(class_name, method_name, 0, nullptr, arguments.get(),
-                                     outcome.put(), nullptr)) &&
-      outcome) {
-    // Only a ReturnValue of 0 means a checkpoint exists; no answer at all means none was made.
-    VARIANT value;
-    ::VariantInit(&value);
-    if (SUCCEEDED(outcome->Get(L"ReturnValue", 0, &value, nullptr, nullptr)) &&
-        (value.vt == VT_I4 || value.vt == VT_UI4)) {
-      created = value.lVal == 0;
-    }
-    ::VariantClear(&value);
-  }
-  ::SysFreeString(method_name);
-  ::SysFreeString(class_name);
-  return created;
-}
 
 }  // namespace
 
@@ -174,17 +98,6 @@ frmCheckpoint::~frmCheckpoint() {
     ::DestroyWindow(window_);
   }
   if (font_ != nullptr) ::DeleteObject(font_);
-}
-
-bool CreateSystemCheckpoint(GuardState& state, frmMain& main_window) {
-  state.CheckpointMessage = L"Creating System Restore Checkpoint";
-  bool created = false;
-  {
-    const frmCheckpoint progress(state.CheckpointMessage);
-    created = RequestRestorePoint();
-  }
-  if (created) main_window.Show();
-  return created;
 }
 
 }  // namespace kelvo

@@ -1,20 +1,14 @@
 #pragma once
-// The System Restore checkpoint and the small progress window (frmCheckpoint) shown while the
-// program works.
+// The small progress window (frmCheckpoint) shown while the program works.
 
 #include <windows.h>
 
 #include <string>
 
-#include "app/guard_state.h"
-
 namespace kelvo {
 
-class frmMain;
-
-// frmCheckpoint: centred, no title bar or buttons, not in the taskbar; shows
-// GuardState::CheckpointMessage with ". . .  " cycling beside it every 250 ms. Shown while
-// the owner object lives.
+// frmCheckpoint: centred, no title bar or buttons, not in the taskbar; shows its message with
+// ". . .  " cycling beside it every 250 ms. Shown while the owner object lives.
 class frmCheckpoint {
  public:
   explicit frmCheckpoint(const std::wstring& message);
@@ -33,11 +27,5 @@ class frmCheckpoint {
   HWND progress_label_ = nullptr;
   HFONT font_ = nullptr;
 };
-
-// Asks System Restore for a checkpoint "Torvane Pro System Checkpoint" through the management
-// service. True only when the service answered with ReturnValue 0; then the main window is
-// shown. False when the service, the class or the method is missing, refused, or answered with
-// no or another return value.
-bool CreateSystemCheckpoint(GuardState& state, frmMain& main_window);
 
 }  // namespace kelvo

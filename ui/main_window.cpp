@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "app/guard_pass.h"
 #include "platform/path_helpers.h"
 #include "platform/platform_services.h"
+#include "platform/system_restore.h"
 #include "platform/text.h"
 #include "scanners/folder_scanner.h"
 #include "settings/settings_store.h"
@@ -100,8 +100,8 @@ std::wstring frmMain::Title() {
   return L"Torvane Pro - " + address;
 }
 
-frmMain::frmMain(GuardState& state, AlertPresenter& presenter)
-    : state_(state), presenter_(presenter) {
+frmMain::frmMain(GuardState& state, AlertPresenter& presenter, GuardPassRunner run_guard_pass)
+    : state_(state), presenter_(presenter), run_guard_pass_(std::move(run_guard_pass)) {
   const HINSTANCE instance = ::GetModuleHandleW(nullptr);
   widgets::EnsureWindowClass(kMainClass, WindowProc,
                              static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)),
@@ -473,7 +473,7 @@ void frmMain::OnCommand(int id, int code) {
     return;
   }
   if (tools_page_->Owns(id)) {
-    tools_page_->Click(id, state_, *this);
+    tools_page_->Click(id, [this] { return CreateSystemCheckpoint(); });
     return;
   }
   switch (id) {
@@ -615,8 +615,7 @@ void frmMain::ShowPage(Page page) {
 void frmMain::ScanNow_Click() {
   ::EnableWindow(c_.ScanNow, FALSE);
   ::EnableWindow(c_.ApplyStartup, FALSE);
-  GuardContext context{state_, presenter_};
-  RunGuardPass(context);
+  RunPass();
   if (!panel_open_[0]) TogglePanel(Panel::SettingsAndTools);
   ShowPage(Page::StartupList);
   ShowMessageBox(L"Torvane Pro", L"Instant Scan Complete!", BoxKind::Information);
@@ -634,8 +633,8 @@ void frmMain::ApplyStartup_Click() {
 }
 
 void frmMain::ApplyListChanges() {
-  state_.CheckpointMessage = L"Applying Startup Changes";
-  auto progress = std::make_unique<frmCheckpoint>(state_.CheckpointMessage);
+  checkpoint_message_ = L"Applying Startup Changes";
+  auto progress = std::make_unique<frmCheckpoint>(checkpoint_message_);
   ::EnableWindow(c_.ApplyStartup, FALSE);
   // The whole list is written aside and put in place in one step: a failure leaves the old
   // list, and the rows stay as the user set them.
@@ -659,13 +658,27 @@ void frmMain::ApplyListChanges() {
     std::wstring common_startup = CommonStartupFolder();
     ScanStartupFolder(context, common_startup);
   }
-  {
-    GuardContext context{state_, presenter_};
-    RunGuardPass(context);
-  }
+  RunPass();
   progress.reset();
   if (!panel_open_[0]) TogglePanel(Panel::SettingsAndTools);
   ShowPage(Page::StartupList);
+}
+
+void frmMain::RunPass() {
+  if (!run_guard_pass_) return;
+  GuardContext context{state_, presenter_};
+  run_guard_pass_(context);
+}
+
+bool frmMain::CreateSystemCheckpoint() {
+  checkpoint_message_ = L"Creating System Restore Checkpoint";
+  bool created = false;
+  {
+    const frmCheckpoint progress(checkpoint_message_);
+    created = RequestSystemRestorePoint(L"Torvane Pro System Checkpoint");
+  }
+  if (created) Show();
+  return created;
 }
 
 }  // namespace kelvo

@@ -6,11 +6,12 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/guard_state.h"
+#include "guard/guard_state.h"
 #include "platform/handles.h"
 
 namespace kelvo {
@@ -20,10 +21,14 @@ class SettingsPage;
 class StartupListPage;
 class ToolsPage;
 
+// One guard pass over every enabled location; the application hands it to the main window.
+using GuardPassRunner = std::function<void(GuardContext&)>;
+
 class frmMain {
  public:
-  // Creates the window, hidden; RunInteractive fills and shows it.
-  frmMain(GuardState& state, AlertPresenter& presenter);
+  // Creates the window, hidden; RunInteractive fills and shows it. Instant Scan and Apply
+  // Changes run their guard passes with `run_guard_pass` (a window without one runs none).
+  frmMain(GuardState& state, AlertPresenter& presenter, GuardPassRunner run_guard_pass = {});
   frmMain(const frmMain&) = delete;
   frmMain& operator=(const frmMain&) = delete;
   ~frmMain();
@@ -35,6 +40,12 @@ class frmMain {
 
   void Show();
   HWND Window() const { return window_; }
+
+  // Asks System Restore for a checkpoint while the progress window says so, and shows the main
+  // window when one was made. True only when the service reported the checkpoint made.
+  bool CreateSystemCheckpoint();
+  // The text the progress window showed last.
+  const std::wstring& CheckpointMessage() const { return checkpoint_message_; }
 
   // The window title: "Torvane Pro - " and the product's web address.
   static std::wstring Title();
@@ -65,8 +76,12 @@ class frmMain {
   void ApplyStartup_Click();
   void ApplyListChanges();
 
+  void RunPass();
+
   GuardState& state_;
   AlertPresenter& presenter_;
+  GuardPassRunner run_guard_pass_;
+  std::wstring checkpoint_message_;
   HWND window_ = nullptr;
   int dpi_ = 96;
   bool panel_open_[2] = {false, false};

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "alerts/quarantine.h"
+#include "guard/quarantine.h"
 #include "platform/path_helpers.h"
 #include "platform/platform_services.h"
 #include "platform/text.h"

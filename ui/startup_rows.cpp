@@ -1,6 +1,6 @@
 #include "ui/startup_rows.h"
 
-#include "alerts/quarantine.h"
+#include "guard/quarantine.h"
 #include "platform/path_helpers.h"
 #include "platform/text.h"
 #include "trust/approval_list.h"

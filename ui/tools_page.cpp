@@ -8,7 +8,6 @@
 #include "platform/registry_access.h"
 #include "platform/text.h"
 #include "settings/settings_store.h"
-#include "ui/checkpoint.h"
 #include "ui/widgets/dpi.h"
 
 namespace kelvo {
@@ -79,7 +78,7 @@ void ToolsPage::SetProtectionStatus(bool protecting) {
   ::SetWindowTextW(descriptions_[kEnable], protecting ? kProtectingText : kDisabledText);
 }
 
-void ToolsPage::Click(int id, GuardState& state, frmMain& main_window) {
+void ToolsPage::Click(int id, const std::function<bool()>& create_checkpoint) {
   switch (id - first_id_) {
     case kEnable:
       Enable_Click();
@@ -106,7 +105,7 @@ void ToolsPage::Click(int id, GuardState& state, frmMain& main_window) {
       break;
     }
     case kCheckpoint: {
-      const bool created = CreateSystemCheckpoint(state, main_window);
+      const bool created = create_checkpoint();
       ShowMessageBox(L"Torvane Pro",
                      created ? L"System checkpoint created."
                              : L"A system checkpoint could not be created: System Restore may not "

@@ -6,11 +6,9 @@
 #include <windows.h>
 
 #include <array>
+#include <functional>
 
 namespace kelvo {
-
-struct GuardState;
-class frmMain;
 
 class ToolsPage {
  public:
@@ -21,7 +19,8 @@ class ToolsPage {
 
   bool Owns(int id) const { return id >= first_id_ && id < first_id_ + 5; }
   // Runs the button with identifier `id`.
-  void Click(int id, GuardState& state, frmMain& main_window);
+  // `create_checkpoint` makes a System Restore checkpoint and tells whether one was made.
+  void Click(int id, const std::function<bool()>& create_checkpoint);
 
   // Shows the protection as the Winlogon shell values give it, and hides the services and
   // hosts rows when their files are missing.

@@ -10,9 +10,9 @@
 #include <string>
 #include <thread>
 
-#include "alerts/alert_window.h"
-#include "alerts/homepage_alert_window.h"
-#include "alerts/hosts_alert_window.h"
+#include "ui/alert_window.h"
+#include "ui/homepage_alert_window.h"
+#include "ui/hosts_alert_window.h"
 #include "platform/text.h"
 #include "tests/support/ui_automation.h"
 

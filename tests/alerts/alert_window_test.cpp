@@ -10,8 +10,8 @@
 #include <string>
 #include <thread>
 
-#include "alert_test_files.h"
-#include "alerts/alert_window.h"
+#include "tests/support/alert_test_files.h"
+#include "ui/alert_window.h"
 #include "platform/text.h"
 #include "tests/support/scratch_files.h"
 #include "tests/support/ui_automation.h"

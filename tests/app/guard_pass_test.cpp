@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "alerts/alert_presenter.h"
+#include "guard/alert_presenter.h"
 #include "settings/settings_store.h"
 #include "tests/support/registry_sandbox.h"
 #include "tests/support/saved_file.h"
@@ -66,7 +66,7 @@ class GuardPassTest : public ::testing::Test {
 
   void Pass(bool restoring = false) {
     GuardState state;
-    if (restoring) state.RestoreMode = L"1";
+    if (restoring) state.RestoreMode = true;
     GuardContext context{state, presenter_};
     RunGuardPass(context);
   }

@@ -5,8 +5,8 @@
 #include <objbase.h>
 #include <shlobj.h>
 
-#include "alerts/alert_window.h"
-#include "alerts/quarantine.h"
+#include "ui/alert_window.h"
+#include "guard/quarantine.h"
 #include "platform/text.h"
 #include "tests/e2e/kelvo_end_to_end.h"
 #include "tests/support/saved_folder.h"

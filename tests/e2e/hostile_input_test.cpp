@@ -2,7 +2,7 @@
 // that hold no single text or hold more than one, very long values, file names the system code
 // page cannot hold.
 
-#include "alerts/quarantine.h"
+#include "guard/quarantine.h"
 #include "tests/e2e/kelvo_end_to_end.h"
 #include "tests/support/saved_folder.h"
 

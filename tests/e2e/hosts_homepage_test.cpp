@@ -2,8 +2,8 @@
 // changed start page, the real alert asks, the UI driver answers as the user would, and later
 // passes keep the decision.
 
-#include "alerts/homepage_alert_window.h"
-#include "alerts/hosts_alert_window.h"
+#include "ui/homepage_alert_window.h"
+#include "ui/hosts_alert_window.h"
 #include "tests/e2e/kelvo_end_to_end.h"
 
 namespace kelvo {

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "alerts/alert_window.h"
-#include "alerts/homepage_alert_window.h"
+#include "ui/alert_window.h"
+#include "ui/homepage_alert_window.h"
 #include "platform/text.h"
 #include "tests/support/child_process.h"
 #include "tests/support/registry_sandbox.h"

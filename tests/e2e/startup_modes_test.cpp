@@ -1,7 +1,7 @@
 // The real Kelvo.exe started under Wine with each switch; the UI driver answers its questions
 // and presses its buttons; the tests read what it left in the registry and on disk.
 
-#include "alerts/homepage_alert_window.h"
+#include "ui/homepage_alert_window.h"
 #include "tests/e2e/kelvo_end_to_end.h"
 
 namespace kelvo {

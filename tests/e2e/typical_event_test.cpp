@@ -1,7 +1,7 @@
 // The guard at logon: "Kelvo.exe /shell" finds a new Run value, the real alert asks about it,
 // the UI driver answers as the user would, and later passes keep the decision.
 
-#include "alerts/alert_window.h"
+#include "ui/alert_window.h"
 #include "tests/e2e/kelvo_end_to_end.h"
 
 namespace kelvo {

@@ -82,7 +82,7 @@ class ClsidScanTest : public ::testing::Test {
                                  bool restoring = false) {
     ScriptedAlertPresenter presenter(answers);
     GuardState state;
-    if (restoring) state.RestoreMode = L"1";
+    if (restoring) state.RestoreMode = true;
     GuardContext context{state, presenter};
     if (kind_ == Kind::HelperObjects) {
       ScanBrowserHelperObjects(context, KeyPath(), view_);

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "alerts/quarantine.h"
+#include "guard/quarantine.h"
 #include "platform/path_helpers.h"
 #include "platform/text.h"
 #include "scanners/folder_scanner.h"
@@ -236,7 +236,7 @@ TEST_F(FolderScanners, RestoreModeOnlyCopiesQuarantinedFilesBackWhereTheNameIsFr
   const std::wstring unknown = user_.File(L"Unknown.lnk");
   ASSERT_TRUE(WriteBytes(unknown, "unknown"));
   WriteList({L"-" + back, L"-" + taken, L"-" + task, L"-" + blocked_present});
-  state_.RestoreMode = L"1";
+  state_.RestoreMode = true;
 
   EXPECT_TRUE(Scan(Kind::UserStartup).empty());
   EXPECT_TRUE(Scan(Kind::Task).empty());

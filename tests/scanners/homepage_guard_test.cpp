@@ -117,7 +117,7 @@ TEST_F(HomepageGuard, RestoreModePutsTheFirstStartPageBackWithoutAsking) {
 
     test::ScriptedAlertPresenter presenter;  // expects nothing
     GuardState state;
-    state.RestoreMode = L"1";
+    state.RestoreMode = true;
     GuardContext context{state, presenter};
     GuardHomepage(context);
 

@@ -290,7 +290,7 @@ TEST_F(HostsFileGuard, TheWindowsDirectoryHostsFileIsGuardedWhenTheSystemOneIsMi
 TEST_F(HostsFileGuard, RestoreModeReadsAndChangesNothing) {
   ASSERT_TRUE(WriteBytes(hosts_, "10.0.0.3 deny.example\n"));
   test::RemovePath(hosts_ + L".tmp");
-  state_.RestoreMode = L"1";
+  state_.RestoreMode = true;
   EXPECT_TRUE(Guard().empty());
   EXPECT_EQ(ReadAllBytes(hosts_), "10.0.0.3 deny.example\n");
   EXPECT_FALSE(test::PathIsFile(hosts_ + L".tmp"));

@@ -66,7 +66,7 @@ class RegistryScanTest : public ::testing::Test {
                                  const std::wstring& value_name = L"", bool restoring = false) {
     ScriptedAlertPresenter presenter(answers);
     GuardState state;
-    if (restoring) state.RestoreMode = L"1";
+    if (restoring) state.RestoreMode = true;
     GuardContext context{state, presenter};
     ScanRegistryValues(context, key_.Path(), value_name);
     EXPECT_EQ(presenter.Unanswered(), 0u) << "fewer alerts than expected";

@@ -81,7 +81,7 @@ class ServiceScanTest : public ::testing::Test {
                                  bool restoring = false) {
     ScriptedAlertPresenter presenter(answers);
     GuardState state;
-    if (restoring) state.RestoreMode = L"1";
+    if (restoring) state.RestoreMode = true;
     GuardContext context{state, presenter};
     ScanServices(context);
     EXPECT_EQ(presenter.Unanswered(), 0u) << "fewer alerts than expected";

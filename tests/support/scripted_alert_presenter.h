@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "alerts/alert_presenter.h"
+#include "guard/alert_presenter.h"
 
 namespace kelvo::test {
 

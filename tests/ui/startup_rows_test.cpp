@@ -7,7 +7,7 @@
 
 #include <windows.h>
 
-#include "alerts/quarantine.h"
+#include "guard/quarantine.h"
 #include "platform/text.h"
 #include "tests/support/scratch_files.h"
 

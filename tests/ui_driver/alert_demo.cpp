@@ -11,9 +11,9 @@
 #include <cstdio>
 #include <string>
 
-#include "alerts/alert_window.h"
-#include "alerts/new_program_alert.h"
-#include "app/guard_state.h"
+#include "ui/alert_window.h"
+#include "guard/new_program_alert.h"
+#include "guard/guard_state.h"
 
 namespace {
 

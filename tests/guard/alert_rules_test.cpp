@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "alerts/new_program_alert.h"
+#include "guard/new_program_alert.h"
 
 namespace kelvo {
 namespace {

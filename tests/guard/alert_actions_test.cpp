@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "alert_test_files.h"
-#include "alerts/new_program_alert.h"
-#include "alerts/quarantine.h"
+#include "tests/support/alert_test_files.h"
+#include "guard/new_program_alert.h"
+#include "guard/quarantine.h"
 #include "platform/path_helpers.h"
 #include "platform/platform_services.h"
 #include "platform/text.h"

@@ -13,16 +13,14 @@ struct GuardState {
   // The file of the entry under decision: set by the scanners, resolved by the alert's
   // preparation, recorded by Approve.
   std::wstring CurrentItemPath;
-  // "1" only during the uninstall restore pass.
-  std::wstring RestoreMode;
+  // True only during the uninstall restore pass.
+  bool RestoreMode = false;
   // Hosts lines denied during this pass.
   std::vector<std::wstring> DeniedHosts;
   // The last version record read for a non-empty path.
   VersionRecord LastVersionRecord;
-  // The text the progress window shows.
-  std::wstring CheckpointMessage;
 
-  bool Restoring() const { return RestoreMode == L"1"; }
+  bool Restoring() const { return RestoreMode; }
 };
 
 class AlertPresenter;

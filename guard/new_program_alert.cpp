@@ -1,6 +1,6 @@
-#include "alerts/new_program_alert.h"
+#include "guard/new_program_alert.h"
 
-#include "alerts/quarantine.h"
+#include "guard/quarantine.h"
 #include "platform/path_helpers.h"
 #include "platform/platform_services.h"
 #include "platform/text.h"

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "alerts/quarantine.h"
+#include "guard/quarantine.h"
 #include "platform/text.h"
 #include "tests/support/saved_file.h"
 #include "tests/support/scratch_files.h"

@@ -1,16 +1,16 @@
 // frmAlert: the heading, a light-blue frame around the program's icon and four caption/value
 // rows, the question and the two buttons, built on the shared alert frame.
 
-#include "alerts/alert_window.h"
+#include "ui/alert_window.h"
 
 #include <commctrl.h>
 
 #include <array>
 #include <optional>
 
-#include "alerts/alert_layout_parts.h"
-#include "alerts/homepage_alert_window.h"
-#include "alerts/hosts_alert_window.h"
+#include "ui/alert_layout_parts.h"
+#include "ui/homepage_alert_window.h"
+#include "ui/hosts_alert_window.h"
 #include "ui/widgets/alert_frame.h"
 
 namespace kelvo {

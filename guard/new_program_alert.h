@@ -17,8 +17,8 @@
 #include <string>
 #include <string_view>
 
-#include "alerts/alert_presenter.h"
-#include "app/guard_state.h"
+#include "guard/alert_presenter.h"
+#include "guard/guard_state.h"
 #include "platform/registry_access.h"
 #include "trust/version_record.h"
 

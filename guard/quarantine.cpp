@@ -31,7 +31,7 @@
 // Files are always copied first: a source is deleted only once its copy exists, and a failed
 // copy leaves everything where it was.
 
-#include "alerts/quarantine.h"
+#include "guard/quarantine.h"
 
 #include "platform/path_helpers.h"
 #include "platform/platform_services.h"

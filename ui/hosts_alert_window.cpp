@@ -1,9 +1,9 @@
 // frmAlertHosts: the heading, a light-blue frame with the redirected globe beside the host line
 // and the hosts file's path, the question and the two buttons, built on the shared alert frame.
 
-#include "alerts/hosts_alert_window.h"
+#include "ui/hosts_alert_window.h"
 
-#include "alerts/alert_layout_parts.h"
+#include "ui/alert_layout_parts.h"
 #include "ui/widgets/alert_frame.h"
 
 namespace kelvo {

@@ -4,11 +4,11 @@
 // the box holds a usable address; the comparison layout has no address row, so its buttons sit
 // higher and the window and frame are shorter.
 
-#include "alerts/homepage_alert_window.h"
+#include "ui/homepage_alert_window.h"
 
 #include <string>
 
-#include "alerts/alert_layout_parts.h"
+#include "ui/alert_layout_parts.h"
 #include "ui/widgets/alert_frame.h"
 
 namespace kelvo {

@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "alert_test_files.h"
-#include "alerts/new_program_alert.h"
+#include "tests/support/alert_test_files.h"
+#include "guard/new_program_alert.h"
 #include "platform/handles.h"
 #include "platform/platform_services.h"
 #include "tests/support/scratch_files.h"

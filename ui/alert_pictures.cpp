@@ -1,4 +1,4 @@
-#include "alerts/alert_pictures.h"
+#include "ui/alert_pictures.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "alerts/alert_presenter.h"
+#include "guard/alert_presenter.h"
 #include "platform/handles.h"
 
 namespace kelvo {

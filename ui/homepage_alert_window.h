@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "alerts/alert_presenter.h"
+#include "guard/alert_presenter.h"
 
 namespace kelvo {
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "alerts/alert_pictures.h"
+#include "ui/alert_pictures.h"
 #include "ui/widgets/alert_frame.h"
 
 namespace kelvo::alert_parts {
