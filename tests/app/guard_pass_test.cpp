@@ -28,10 +28,6 @@ constexpr wchar_t kWinlogon[] = L"Software\\Microsoft\\Windows NT\\CurrentVersio
 constexpr wchar_t kRun[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr wchar_t kPolicy[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\System";
 
-const wchar_t* const kAllFlags[] = {L"BHO",  L"Startup",  L"Services",  L"Hosts",       L"Shell",
-                                    L"Homepage", L"ServicesM", L"ScreenSaver", L"TaskManager",
-                                    L"MemoryHook"};
-
 // Nobody is there to answer: these passes must not ask anything.
 class NoQuestionsExpected : public AlertPresenter {
  public:
@@ -53,7 +49,7 @@ class NoQuestionsExpected : public AlertPresenter {
 class GuardPassTest : public ::testing::Test {
  protected:
   GuardPassTest() {
-    for (const wchar_t* name : kAllFlags) {
+    for (const wchar_t* name : kProtectionFlags) {
       saved_.push_back(std::make_unique<SavedRegistryValue>(HKEY_LOCAL_MACHINE, kSettings, name));
       PutRegString(HKEY_LOCAL_MACHINE, kSettings, name, L"0");
     }

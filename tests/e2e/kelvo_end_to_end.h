@@ -17,6 +17,7 @@
 #include "ui/alert_window.h"
 #include "ui/homepage_alert_window.h"
 #include "platform/text.h"
+#include "settings/settings_store.h"
 #include "tests/support/child_process.h"
 #include "tests/support/registry_sandbox.h"
 #include "tests/support/saved_file.h"
@@ -44,10 +45,6 @@ inline const wchar_t* const kSettingNames[] = {
     L"BHO",         L"Startup",    L"Services",      L"Hosts",     L"Shell",
     L"Homepage",    L"ServicesM",  L"ScreenSaver",   L"TaskManager", L"MemoryHook",
     L"ShellLocation", L"FirstTime", L"OldHomepage",  L"HomepageData"};
-inline const wchar_t* const kProtectionFlags[] = {L"BHO",      L"Startup",   L"Services",
-                                           L"Hosts",    L"Shell",     L"Homepage",
-                                           L"ServicesM", L"ScreenSaver", L"TaskManager",
-                                           L"MemoryHook"};
 
 inline std::wstring WindowsDir() {
   wchar_t buffer[MAX_PATH] = {};
