@@ -4,6 +4,8 @@
 
 #include "platform/handles.h"
 #include "platform/platform_services.h"
+#include "ui/widgets/dpi.h"
+#include "ui/widgets/gdi.h"
 
 namespace kelvo {
 namespace {
@@ -47,10 +49,8 @@ frmCheckpoint::frmCheckpoint(const std::wstring& message) {
   window_class.lpszClassName = kCheckpointClass;
   ::RegisterClassExW(&window_class);
 
-  const HDC screen = ::GetDC(nullptr);
-  const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
-  ::ReleaseDC(nullptr, screen);
-  const auto scale = [dpi](int value) { return ::MulDiv(value, dpi, 96); };
+  const int dpi = static_cast<int>(widgets::WindowDpi(nullptr));
+  const auto scale = [dpi](int value) { return widgets::Scale(value, dpi); };
 
   const int width = scale(380);
   const int height = scale(90);
@@ -62,18 +62,19 @@ frmCheckpoint::frmCheckpoint(const std::wstring& message) {
   if (window_ == nullptr) return;
   ::SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 
-  font_ = ::CreateFontW(-scale(11), 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
-                        DEFAULT_PITCH | FF_SWISS, L"Verdana");
+  font_.reset(::CreateFontW(-scale(11), 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
+                            DEFAULT_PITCH | FF_SWISS, L"Verdana"));
   // The message and the progress dots stay centred together where the message alone would be.
-  const HDC dc = ::GetDC(window_);
-  const HGDIOBJ old_font = ::SelectObject(dc, font_);
   SIZE message_size{};
   SIZE progress_size{};
-  ::GetTextExtentPoint32W(dc, message.c_str(), static_cast<int>(message.size()), &message_size);
-  ::GetTextExtentPoint32W(dc, kProgressCycle[0].c_str(), 7, &progress_size);
-  ::SelectObject(dc, old_font);
-  ::ReleaseDC(window_, dc);
+  {
+    const widgets::ScreenDc dc;
+    const widgets::Selection font(dc.get(), font_.get());
+    ::GetTextExtentPoint32W(dc.get(), message.c_str(), static_cast<int>(message.size()),
+                            &message_size);
+    ::GetTextExtentPoint32W(dc.get(), kProgressCycle[0].c_str(), 7, &progress_size);
+  }
   const int message_left = (width - message_size.cx) / 2 - progress_size.cx / 2;
   const int label_top = scale(38);
   message_label_ = ::CreateWindowExW(0, L"STATIC", message.c_str(), WS_CHILD | WS_VISIBLE,
@@ -84,7 +85,7 @@ frmCheckpoint::frmCheckpoint(const std::wstring& message) {
       message_left + message_size.cx + scale(7), label_top, progress_size.cx + scale(4),
       progress_size.cy, window_, nullptr, instance, nullptr);
   for (HWND label : {message_label_, progress_label_}) {
-    ::SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    ::SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
   }
   ::SetTimer(window_, kProgressTimer, 250, nullptr);
   ::ShowWindow(window_, SW_SHOWNOACTIVATE);
@@ -97,7 +98,6 @@ frmCheckpoint::~frmCheckpoint() {
     ::KillTimer(window_, kProgressTimer);
     ::DestroyWindow(window_);
   }
-  if (font_ != nullptr) ::DeleteObject(font_);
 }
 
 }  // namespace kelvo

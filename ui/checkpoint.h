@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "platform/handles.h"
+
 namespace kelvo {
 
 // frmCheckpoint: centred, no title bar or buttons, not in the taskbar; shows its message with
@@ -25,7 +27,7 @@ class frmCheckpoint {
   HWND window_ = nullptr;
   HWND message_label_ = nullptr;
   HWND progress_label_ = nullptr;
-  HFONT font_ = nullptr;
+  UniqueGdiObject font_;
 };
 
 }  // namespace kelvo
