@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "guard/locations.h"
 #include "guard/quarantine.h"
 #include "platform/path_helpers.h"
 #include "platform/platform_services.h"
@@ -25,26 +26,17 @@ enum class Step {
   SignalShellReady,
   BuildChecksumTable,
   Homepage,
-  BrowserHelperObjects,  // key: the helper objects key
-  ClsidValueList,        // key: a key whose values name CLSIDs
-  RegistryValues,        // key and value name (empty: every value of the key)
+  Locations,  // every registry location of one group (guard/locations.h)
   ShellProtection,
   TaskFolder,
-  StartupFolders,        // both Shell Folders values, the quarantine folder, both scans
+  StartupFolders,  // both Shell Folders values, the quarantine folder, both scans
   HostsFile,
   Services,
 };
 
-// Which registry views a step scans. A 32-bit program registers its Run values and objects in
-// the 32-bit view of HKEY_LOCAL_MACHINE\SOFTWARE, so those locations are scanned in both: the
-// native view first, then the 32-bit one.
-enum class Views { Native, Both };
-
 struct GuardStep {
   Step step;
-  const wchar_t* key = nullptr;
-  const wchar_t* value = nullptr;
-  Views views = Views::Native;
+  LocationGroup locations = LocationGroup::Browser;  // Step::Locations only
 };
 
 // A group of steps that runs when its flag is on (read when the group comes up); a group
@@ -54,56 +46,25 @@ struct GuardGroup {
   std::span<const GuardStep> steps;
 };
 
-#define HKCU_CV L"HKEY_CURRENT_USER\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion"
-#define HKLM_CV L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion"
-
 constexpr GuardStep kTaskManager[] = {{Step::ReenableTaskManager}};
 constexpr GuardStep kAlways[] = {{Step::SignalShellReady}, {Step::BuildChecksumTable}};
 constexpr GuardStep kHomepage[] = {{Step::Homepage}};
 constexpr GuardStep kYield[] = {{Step::Yield}};
-constexpr GuardStep kBrowser[] = {
-    {Step::BrowserHelperObjects, HKLM_CV L"\\Explorer\\Browser Helper Objects", nullptr, Views::Both},
-    {Step::ClsidValueList, L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Internet Explorer\\Toolbar",
-     nullptr, Views::Both},
-};
-constexpr GuardStep kScreenSaver[] = {
-    {Step::RegistryValues, L"HKEY_CURRENT_USER\\Control Panel\\Desktop", L"SCRNSAVE.EXE"},
-};
+constexpr GuardStep kBrowser[] = {{Step::Locations, LocationGroup::Browser}};
+constexpr GuardStep kScreenSaver[] = {{Step::Locations, LocationGroup::ScreenSaver}};
 constexpr GuardStep kShell[] = {{Step::ShellProtection}};
 constexpr GuardStep kStartup[] = {
     {Step::TaskFolder},
-    {Step::RegistryValues,
-     L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon", L"Userinit"},
-    {Step::RegistryValues, HKCU_CV L"\\RunOnce", L""},
-    {Step::RegistryValues, HKCU_CV L"\\RunOnceEx", L""},
-    {Step::RegistryValues, HKCU_CV L"\\RunEx", L""},
-    {Step::RegistryValues, HKCU_CV L"\\Run", L""},
-    {Step::RegistryValues, HKCU_CV L"\\RunServices", L""},
-    {Step::RegistryValues, L"HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\RunServicesOnce", L""},
-    {Step::RegistryValues, L"HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer\\Run", L""},
-    {Step::RegistryValues, L"HKEY_CURRENT_USER\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows", L"run"},
-    {Step::RegistryValues, L"HKEY_CURRENT_USER\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows", L"load"},
+    {Step::Locations, LocationGroup::UserStartup},
     {Step::Yield},
-    {Step::RegistryValues, HKLM_CV L"\\RunOnce", L"", Views::Both},
-    {Step::RegistryValues, HKLM_CV L"\\RunOnceEx", L"", Views::Both},
-    {Step::RegistryValues, HKLM_CV L"\\RunEx", L"", Views::Both},
-    {Step::RegistryValues, HKLM_CV L"\\Run", L"", Views::Both},
-    {Step::RegistryValues, HKLM_CV L"\\RunServices", L"", Views::Both},
-    {Step::RegistryValues, L"HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\RunServicesOnce", L"", Views::Both},
-    {Step::RegistryValues, HKLM_CV L"\\Policies\\Explorer\\Run", L"", Views::Both},
+    {Step::Locations, LocationGroup::MachineStartup},
     {Step::StartupFolders},
     {Step::Yield},
-    {Step::ClsidValueList, HKLM_CV L"\\Explorer\\SharedTaskScheduler", nullptr, Views::Both},
+    {Step::Locations, LocationGroup::StartupObjects},
 };
-constexpr GuardStep kMemoryHooks[] = {
-    {Step::ClsidValueList, HKLM_CV L"\\Explorer\\ShellExecuteHooks", nullptr, Views::Both},
-    {Step::ClsidValueList, HKLM_CV L"\\Shell Extensions\\Approved", nullptr, Views::Both},
-};
+constexpr GuardStep kMemoryHooks[] = {{Step::Locations, LocationGroup::MemoryHooks}};
 constexpr GuardStep kHosts[] = {{Step::HostsFile}};
 constexpr GuardStep kServices[] = {{Step::Services}};
-
-#undef HKCU_CV
-#undef HKLM_CV
 
 // The fixed order of the pass.
 constexpr GuardGroup kGuardPass[] = {
@@ -142,7 +103,21 @@ void ProtectShell(const GuardState& state) {
   }
 }
 
-void RunStep(GuardContext& context, const GuardStep& step, RegistryView view) {
+void ScanLocation(GuardContext& context, const RegistryLocation& location, RegistryView view) {
+  switch (location.kind) {
+    case LocationKind::CommandValues:
+      ScanRegistryValues(context, location.key, location.value, view);
+      break;
+    case LocationKind::HelperObjects:
+      ScanBrowserHelperObjects(context, location.key, view);
+      break;
+    case LocationKind::ClsidValues:
+      ScanClsidValueList(context, location.key, view);
+      break;
+  }
+}
+
+void RunStep(GuardContext& context, const GuardStep& step) {
   switch (step.step) {
     case Step::Yield:
       YieldToWindows();
@@ -175,14 +150,12 @@ void RunStep(GuardContext& context, const GuardStep& step, RegistryView view) {
       ScanTaskFolder(context, tasks);
       break;
     }
-    case Step::RegistryValues:
-      ScanRegistryValues(context, step.key, step.value, view);
-      break;
-    case Step::BrowserHelperObjects:
-      ScanBrowserHelperObjects(context, step.key, view);
-      break;
-    case Step::ClsidValueList:
-      ScanClsidValueList(context, step.key, view);
+    case Step::Locations:
+      for (const RegistryLocation& location : RegistryLocations()) {
+        if (location.group != step.locations) continue;
+        ScanLocation(context, location, RegistryView::Native);
+        if (location.both_views) ScanLocation(context, location, RegistryView::Bits32);
+      }
       break;
     case Step::Services:
       ScanServices(context);
@@ -194,11 +167,6 @@ void RunStep(GuardContext& context, const GuardStep& step, RegistryView view) {
       GuardHostsFile(context);
       break;
   }
-}
-
-void RunStep(GuardContext& context, const GuardStep& step) {
-  RunStep(context, step, RegistryView::Native);
-  if (step.views == Views::Both) RunStep(context, step, RegistryView::Bits32);
 }
 
 }  // namespace

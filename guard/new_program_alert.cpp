@@ -1,5 +1,6 @@
 #include "guard/new_program_alert.h"
 
+#include "guard/locations.h"
 #include "guard/quarantine.h"
 #include "platform/path_helpers.h"
 #include "platform/platform_services.h"
@@ -32,17 +33,6 @@ std::wstring BytesToPath(std::string_view bytes, size_t start, size_t end) {
 
 bool ContainsFolder(const std::wstring& lowered_text, const std::wstring& folder) {
   return !folder.empty() && Contains(lowered_text, ToLower(folder));
-}
-
-// The keys whose entries are in-process objects (CLSIDs): a denied entry is disabled at its
-// server path. In the 32-bit view the same names appear under "WOW6432Node".
-bool ListsComObjects(const std::wstring& location) {
-  for (const wchar_t* key : {L"Internet Explorer\\Toolbar", L"Browser Helper Objects",
-                             L"Explorer\\SharedTaskScheduler", L"Explorer\\ShellExecuteHooks",
-                             L"Shell Extensions\\Approved"}) {
-    if (Contains(location, key)) return true;
-  }
-  return false;
 }
 
 }  // namespace
