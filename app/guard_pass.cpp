@@ -4,6 +4,7 @@
 
 #include "guard/locations.h"
 #include "guard/quarantine.h"
+#include "platform/failure_trace.h"
 #include "platform/path_helpers.h"
 #include "platform/platform_services.h"
 #include "platform/registry_access.h"
@@ -174,7 +175,14 @@ void RunStep(GuardContext& context, const GuardStep& step) {
 void RunGuardPass(GuardContext& context) {
   for (const GuardGroup& group : kGuardPass) {
     if (group.flag != nullptr && !IsFlagOn(group.flag)) continue;
-    for (const GuardStep& step : group.steps) RunStep(context, step);
+    for (const GuardStep& step : group.steps) {
+      // A step that fails is traced and the pass goes on with the next one.
+      try {
+        RunStep(context, step);
+      } catch (...) {
+        TraceFailure(L"a step of the guard pass");
+      }
+    }
   }
 }
 

@@ -25,6 +25,7 @@
 
 #include "guard/new_program_alert.h"
 #include "guard/quarantine.h"
+#include "platform/failure_trace.h"
 #include "platform/path_helpers.h"
 #include "platform/platform_services.h"
 #include "platform/text.h"
@@ -133,6 +134,7 @@ class FolderGuard {
     try {
       entries = CollectEntries();
     } catch (...) {
+      TraceFailure(L"listing", folder_);
       return;
     }
     if (context_.state.Restoring()) return;
@@ -141,6 +143,7 @@ class FolderGuard {
         Examine(entry);
       } catch (...) {
         // The entry is skipped; the next one is examined.
+        TraceFailure(L"examining", entry);
       }
     }
   }
@@ -247,6 +250,7 @@ void ScanGuardedFolder(GuardContext& context, std::wstring& folder,
     FolderGuard(context, folder, rules_for(folder)).Run();
   } catch (...) {
     // Resume after error: the pass goes on with its next step.
+    TraceFailure(L"scanning", folder);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/failure_trace.h"
 #include "platform/path_helpers.h"
 #include "platform/platform_services.h"
 #include "platform/text.h"
@@ -72,6 +73,7 @@ bool AppendApprovalLine(std::wstring_view line, uint32_t* error) {
     ForgetCache();
     return written;
   } catch (...) {
+    TraceFailure(L"appending to the approval list");
     if (error) *error = 8;  // ERROR_NOT_ENOUGH_MEMORY: the only failure that throws here
     return false;
   }
@@ -110,6 +112,7 @@ std::shared_ptr<const std::vector<std::wstring>> ReadApprovalLines() {
     if (g_walks > 0) g_checked_at = g_own_changes;
     return g_cache.lines;
   } catch (...) {
+    TraceFailure(L"reading the approval list");
     return EmptyList();
   }
 }
@@ -120,6 +123,7 @@ bool RewriteApprovalList(const std::vector<std::wstring>& lines, uint32_t* error
     ForgetCache();
     return replaced;
   } catch (...) {
+    TraceFailure(L"rewriting the approval list");
     return false;
   }
 }
@@ -129,6 +133,7 @@ void DeleteApprovalList() {
     DeleteFileForced(ApprovalListPath());
     ForgetCache();
   } catch (...) {
+    TraceFailure(L"deleting the approval list");
   }
 }
 

@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/failure_trace.h"
 #include "platform/file_digest.h"
 #include "platform/file_reader.h"
 #include "platform/path_helpers.h"
@@ -121,6 +122,7 @@ bool IsKnownGoodFile(std::wstring& text) {
     g_verdicts[*source] = Verdict{*facts, known_good};
     return known_good;
   } catch (...) {
+    TraceFailure(L"checking a file against the known-good table");
     return false;
   }
 }

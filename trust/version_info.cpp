@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "platform/failure_trace.h"
 #include "platform/authenticode.h"
 #include "platform/path_helpers.h"
 #include "platform/text.h"
@@ -36,6 +37,7 @@ VersionRecord ReadRecord(const std::wstring& path) {
     record.ProductName = std::move(texts[6]);
     record.ProductVersion = std::move(texts[7]);
   } catch (...) {
+    TraceFailure(L"reading the version texts of", path);
     record = VersionRecord{};
   }
   if (Trim(record.FileDescription).empty() && Trim(record.ProductName).empty() &&
@@ -52,6 +54,7 @@ const VersionRecord& GetVersionField(std::wstring_view path, VersionRecord& last
   try {
     last_record = ReadRecord(std::wstring(path));
   } catch (...) {
+    TraceFailure(L"reading the version record of", path);
     last_record = VersionRecord{};
   }
   return last_record;
@@ -72,6 +75,7 @@ bool IsFromTrustedPublisher(const std::wstring& path, VersionRecord& last_record
     const auto signer = VerifiedSigner(path);
     return signer && (signer->organization == company || signer->common_name == company);
   } catch (...) {
+    TraceFailure(L"checking the publisher of", path);
     return false;
   }
 }
