@@ -7,11 +7,14 @@
 
 namespace kelvo {
 
+// One owner for every kind of handle: `Closer` releases it. A closer whose API reports failure
+// with a second "none" (INVALID_HANDLE_VALUE for files) says so with a static IsNone, and such a
+// value is held as `Invalid`.
 template <typename T, T Invalid, typename Closer>
 class UniqueResource {
  public:
   UniqueResource() = default;
-  explicit UniqueResource(T value) : value_(value) {}
+  explicit UniqueResource(T value) : value_(Normal(value)) {}
   UniqueResource(const UniqueResource&) = delete;
   UniqueResource& operator=(const UniqueResource&) = delete;
   UniqueResource(UniqueResource&& other) noexcept : value_(other.release()) {}
@@ -30,10 +33,17 @@ class UniqueResource {
   T release() { return std::exchange(value_, Invalid); }
   void reset(T value = Invalid) {
     if (value_ != Invalid) Closer{}(value_);
-    value_ = value;
+    value_ = Normal(value);
   }
 
  private:
+  static T Normal(T value) {
+    if constexpr (requires { Closer::IsNone(value); }) {
+      if (Closer::IsNone(value)) return Invalid;
+    }
+    return value;
+  }
+
   T value_ = Invalid;
 };
 
@@ -45,41 +55,18 @@ struct ModuleCloser { void operator()(HMODULE m) const { ::FreeLibrary(m); } };
 
 // Handles whose "none" is NULL (events, mutexes, processes, threads).
 using UniqueHandle = UniqueResource<HANDLE, nullptr, HandleCloser>;
-// Handles whose "none" is INVALID_HANDLE_VALUE (files, snapshots).
-class UniqueFileHandle {
- public:
-  UniqueFileHandle() = default;
-  explicit UniqueFileHandle(HANDLE h) : h_(h) {}
-  UniqueFileHandle(const UniqueFileHandle&) = delete;
-  UniqueFileHandle& operator=(const UniqueFileHandle&) = delete;
-  UniqueFileHandle(UniqueFileHandle&& o) noexcept : h_(std::exchange(o.h_, INVALID_HANDLE_VALUE)) {}
-  UniqueFileHandle& operator=(UniqueFileHandle&& o) noexcept {
-    reset(std::exchange(o.h_, INVALID_HANDLE_VALUE));
-    return *this;
-  }
-  ~UniqueFileHandle() { reset(); }
-  HANDLE get() const { return h_; }
-  explicit operator bool() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
-  void reset(HANDLE h = INVALID_HANDLE_VALUE) {
-    if (h_ != INVALID_HANDLE_VALUE && h_ != nullptr) ::CloseHandle(h_);
-    h_ = h;
-  }
-
- private:
-  HANDLE h_ = INVALID_HANDLE_VALUE;
+// Handles whose "none" is INVALID_HANDLE_VALUE (files, snapshots) or NULL.
+struct FileCloser {
+  void operator()(HANDLE h) const { ::CloseHandle(h); }
+  static bool IsNone(HANDLE h) { return h == INVALID_HANDLE_VALUE; }
 };
-class UniqueFindHandle {
- public:
-  explicit UniqueFindHandle(HANDLE h) : h_(h) {}
-  UniqueFindHandle(const UniqueFindHandle&) = delete;
-  UniqueFindHandle& operator=(const UniqueFindHandle&) = delete;
-  ~UniqueFindHandle() { if (*this) ::FindClose(h_); }
-  HANDLE get() const { return h_; }
-  explicit operator bool() const { return h_ != INVALID_HANDLE_VALUE; }
-
- private:
-  HANDLE h_;
+using UniqueFileHandle = UniqueResource<HANDLE, nullptr, FileCloser>;
+// Searches opened by FindFirstFile.
+struct FindCloser {
+  void operator()(HANDLE h) const { ::FindClose(h); }
+  static bool IsNone(HANDLE h) { return h == INVALID_HANDLE_VALUE; }
 };
+using UniqueFindHandle = UniqueResource<HANDLE, nullptr, FindCloser>;
 using UniqueHkey = UniqueResource<HKEY, nullptr, KeyCloser>;
 using UniqueHicon = UniqueResource<HICON, nullptr, IconCloser>;
 using UniqueGdiObject = UniqueResource<HGDIOBJ, nullptr, GdiCloser>;

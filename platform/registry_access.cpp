@@ -428,13 +428,10 @@ bool clsRegistryAccess::KeyExists(std::wstring_view path) const {
 bool clsRegistryAccess::CreateKey(std::wstring_view path) {
   const KeyPath parsed = ParseKeyPath(path);
   if (parsed.root == nullptr) return false;
-  HKEY created = nullptr;
-  if (::RegCreateKeyExW(parsed.root, parsed.subkey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                        KEY_ALL_ACCESS | ViewAccess(View), nullptr, &created, nullptr) != ERROR_SUCCESS) {
-    return false;
-  }
-  ::RegCloseKey(created);
-  return true;
+  UniqueHkey created;
+  return ::RegCreateKeyExW(parsed.root, parsed.subkey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                           KEY_ALL_ACCESS | ViewAccess(View), nullptr, created.put(),
+                           nullptr) == ERROR_SUCCESS;
 }
 
 }  // namespace kelvo
