@@ -14,6 +14,35 @@ namespace kelvo {
 
 namespace {
 
+struct ChainEngineCloser {
+  void operator()(HCERTCHAINENGINE engine) const { ::CertFreeCertificateChainEngine(engine); }
+};
+struct StoreCloser { void operator()(HCERTSTORE store) const { ::CertCloseStore(store, 0); } };
+struct ChainCloser {
+  void operator()(PCCERT_CHAIN_CONTEXT chain) const { ::CertFreeCertificateChain(chain); }
+};
+struct CatAdminCloser { void operator()(HCATADMIN admin) const { ::CryptCATAdminReleaseContext(admin, 0); } };
+using UniqueChainEngine = UniqueResource<HCERTCHAINENGINE, nullptr, ChainEngineCloser>;
+using UniqueCertStore = UniqueResource<HCERTSTORE, nullptr, StoreCloser>;
+using UniqueChain = UniqueResource<PCCERT_CHAIN_CONTEXT, nullptr, ChainCloser>;
+using UniqueCatAdmin = UniqueResource<HCATADMIN, nullptr, CatAdminCloser>;
+
+// A catalog found for a hash, released through the administrator context that found it.
+class CatalogHandle {
+ public:
+  CatalogHandle(HCATADMIN admin, HCATINFO catalog) : admin_(admin), catalog_(catalog) {}
+  CatalogHandle(const CatalogHandle&) = delete;
+  CatalogHandle& operator=(const CatalogHandle&) = delete;
+  ~CatalogHandle() {
+    if (catalog_) ::CryptCATAdminReleaseCatalogContext(admin_, catalog_, 0);
+  }
+  HCATINFO get() const { return catalog_; }
+
+ private:
+  HCATADMIN admin_;
+  HCATINFO catalog_;
+};
+
 std::wstring NameAttribute(PCCERT_CONTEXT cert, const char* oid) {
   wchar_t buffer[512] = {};
   const DWORD got = ::CertGetNameStringW(cert, CERT_NAME_ATTR_TYPE, 0,
@@ -31,15 +60,15 @@ bool ChainEndsInTrustedRoot(CRYPT_PROVIDER_DATA* provider, CRYPT_PROVIDER_SGNR* 
                             PCCERT_CONTEXT cert) {
   CERT_CHAIN_ENGINE_CONFIG config{};
   config.cbSize = sizeof config;
-  HCERTCHAINENGINE engine = nullptr;
-  if (!::CertCreateCertificateChainEngine(&config, &engine) || engine == nullptr) return false;
+  UniqueChainEngine engine;
+  if (!::CertCreateCertificateChainEngine(&config, engine.put()) || !engine) return false;
 
   // The certificates that came with the signature may complete the chain.
-  HCERTSTORE extra = ::CertOpenStore(CERT_STORE_PROV_COLLECTION, 0, 0, 0, nullptr);
+  const UniqueCertStore extra(::CertOpenStore(CERT_STORE_PROV_COLLECTION, 0, 0, 0, nullptr));
   if (extra) {
-    ::CertAddStoreToCollection(extra, cert->hCertStore, 0, 0);
+    ::CertAddStoreToCollection(extra.get(), cert->hCertStore, 0, 0);
     for (DWORD i = 0; i < provider->chStores; ++i) {
-      ::CertAddStoreToCollection(extra, provider->pahStores[i], 0, 0);
+      ::CertAddStoreToCollection(extra.get(), provider->pahStores[i], 0, 0);
     }
   }
 
@@ -51,19 +80,15 @@ bool ChainEndsInTrustedRoot(CRYPT_PROVIDER_DATA* provider, CRYPT_PROVIDER_SGNR* 
   para.RequestedUsage.Usage.rgpszUsageIdentifier = code_signing;
   FILETIME when = signer->sftVerifyAsOf;
 
-  bool trusted = false;
-  PCCERT_CHAIN_CONTEXT chain = nullptr;
-  if (::CertGetCertificateChain(engine, cert, &when, extra, &para, 0, nullptr, &chain) &&
-      chain != nullptr) {
-    const DWORD errors =
-        chain->TrustStatus.dwErrorStatus &
-        ~(CERT_TRUST_REVOCATION_STATUS_UNKNOWN | CERT_TRUST_IS_OFFLINE_REVOCATION);
-    trusted = errors == 0;
-    ::CertFreeCertificateChain(chain);
+  UniqueChain chain;
+  if (!::CertGetCertificateChain(engine.get(), cert, &when, extra.get(), &para, 0, nullptr,
+                                 chain.put()) ||
+      !chain) {
+    return false;
   }
-  if (extra) ::CertCloseStore(extra, 0);
-  ::CertFreeCertificateChainEngine(engine);
-  return trusted;
+  const DWORD errors = chain.get()->TrustStatus.dwErrorStatus &
+                       ~(CERT_TRUST_REVOCATION_STATUS_UNKNOWN | CERT_TRUST_IS_OFFLINE_REVOCATION);
+  return errors == 0;
 }
 
 // Runs WinVerifyTrust on `data` (state kept), reads the signer of a valid signature, and
@@ -118,77 +143,105 @@ using AcquireContext2Fn = BOOL(WINAPI*)(HCATADMIN*, const GUID*, const WCHAR*,
                                         const CERT_STRONG_SIGN_PARA*, DWORD);
 using CalcHash2Fn = BOOL(WINAPI*)(HCATADMIN, HANDLE, DWORD*, BYTE*, DWORD);
 
-// Catalog signing: the file's hash is looked up among the catalogs the system keeps, and the
-// catalog's own signature is verified for the file as its member. SHA-256 catalogs are tried
-// first where the system offers them (Windows 8 on), then SHA-1 ones.
-std::optional<SignerIdentity> VerifyThroughCatalog(const std::wstring& path, HANDLE file) {
-  GUID driver_action = DRIVER_ACTION_VERIFY;
-  const HMODULE wintrust = ::GetModuleHandleW(L"wintrust.dll");
-  const auto acquire2 = wintrust ? reinterpret_cast<AcquireContext2Fn>(reinterpret_cast<void*>(
-                                       ::GetProcAddress(wintrust, "CryptCATAdminAcquireContext2")))
-                                 : nullptr;
-  const auto calc2 = wintrust ? reinterpret_cast<CalcHash2Fn>(reinterpret_cast<void*>(
-                                    ::GetProcAddress(wintrust,
-                                                     "CryptCATAdminCalcHashFromFileHandle2")))
-                              : nullptr;
+// The two hash algorithms of catalogs: SHA-256 catalogs where the system offers them (Windows 8
+// on, through the "2" functions), and SHA-1 ones everywhere.
+class CatalogHashing {
+ public:
+  CatalogHashing() {
+    const HMODULE wintrust = ::GetModuleHandleW(L"wintrust.dll");
+    if (wintrust == nullptr) return;
+    acquire2_ = reinterpret_cast<AcquireContext2Fn>(
+        reinterpret_cast<void*>(::GetProcAddress(wintrust, "CryptCATAdminAcquireContext2")));
+    calc2_ = reinterpret_cast<CalcHash2Fn>(reinterpret_cast<void*>(
+        ::GetProcAddress(wintrust, "CryptCATAdminCalcHashFromFileHandle2")));
+  }
+  bool OffersSha256() const { return acquire2_ != nullptr && calc2_ != nullptr; }
 
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    const bool sha256 = attempt == 0;
-    if (sha256 && (!acquire2 || !calc2)) continue;
-
-    HCATADMIN admin = nullptr;
+  // The catalog administrator for driver-style verification with the algorithm.
+  UniqueCatAdmin Acquire(bool sha256) const {
+    GUID driver_action = DRIVER_ACTION_VERIFY;
+    UniqueCatAdmin admin;
     const BOOL acquired =
-        sha256 ? acquire2(&admin, &driver_action, BCRYPT_SHA256_ALGORITHM, nullptr, 0)
-               : ::CryptCATAdminAcquireContext(&admin, &driver_action, 0);
-    if (!acquired || admin == nullptr) continue;
+        sha256 ? acquire2_(admin.put(), &driver_action, BCRYPT_SHA256_ALGORITHM, nullptr, 0)
+               : ::CryptCATAdminAcquireContext(admin.put(), &driver_action, 0);
+    if (!acquired) admin.reset();
+    return admin;
+  }
 
-    std::optional<SignerIdentity> identity;
+  // The file's hash as the catalogs of `admin` record it, or nothing.
+  std::vector<BYTE> Hash(HCATADMIN admin, HANDLE file, bool sha256) const {
     DWORD size = 0;
-    std::vector<BYTE> hash;
-    auto calc = [&](BYTE* out) {
+    const auto calc = [&](BYTE* out) {
       ::SetFilePointer(file, 0, nullptr, FILE_BEGIN);
-      return sha256 ? calc2(admin, file, &size, out, 0)
+      return sha256 ? calc2_(admin, file, &size, out, 0)
                     : ::CryptCATAdminCalcHashFromFileHandle(file, &size, out, 0);
     };
     calc(nullptr);
-    if (size > 0 && size <= 64) {
-      hash.resize(size);
-      if (calc(hash.data())) {
-        HCATINFO catalog = ::CryptCATAdminEnumCatalogFromHash(admin, hash.data(), size, 0, nullptr);
-        if (catalog) {
-          CATALOG_INFO catalog_info{};
-          catalog_info.cbStruct = sizeof catalog_info;
-          if (::CryptCATCatalogInfoFromContext(catalog, &catalog_info, 0)) {
-            std::wstring tag;
-            static constexpr wchar_t kDigits[] = L"0123456789ABCDEF";
-            for (const BYTE b : hash) {
-              tag.push_back(kDigits[b >> 4]);
-              tag.push_back(kDigits[b & 0x0F]);
-            }
-            CatalogInfoWithAdmin extended{};
-            WINTRUST_CATALOG_INFO& member = extended.info;
-            member.cbStruct = sha256 ? sizeof extended : sizeof member;
-            member.pcwszCatalogFilePath = catalog_info.wszCatalogFile;
-            member.pcwszMemberTag = tag.c_str();
-            member.pcwszMemberFilePath = path.c_str();
-            member.hMemberFile = file;
-            member.pbCalculatedFileHash = hash.data();
-            member.cbCalculatedFileHash = size;
-            extended.admin = admin;
-            WINTRUST_DATA data{};
-            data.dwUnionChoice = WTD_CHOICE_CATALOG;
-            data.pCatalog = &member;
-            LONG status = ERROR_SUCCESS;
-            identity = VerifyAndReadSigner(data, status);
-          }
-          ::CryptCATAdminReleaseCatalogContext(admin, catalog, 0);
-        }
-      }
-    }
-    ::CryptCATAdminReleaseContext(admin, 0);
-    if (identity) return identity;
+    if (size == 0 || size > 64) return {};
+    std::vector<BYTE> hash(size);
+    if (!calc(hash.data())) return {};
+    return hash;
   }
-  return std::nullopt;
+
+ private:
+  AcquireContext2Fn acquire2_ = nullptr;
+  CalcHash2Fn calc2_ = nullptr;
+};
+
+// The catalog's own signature verified for the file as its member, the member tag being the
+// hash in upper-case hexadecimal.
+std::optional<SignerIdentity> VerifyAsCatalogMember(const std::wstring& path, HANDLE file,
+                                                    HCATADMIN admin, bool sha256,
+                                                    std::vector<BYTE>& hash) {
+  const CatalogHandle catalog(
+      admin, ::CryptCATAdminEnumCatalogFromHash(admin, hash.data(),
+                                                static_cast<DWORD>(hash.size()), 0, nullptr));
+  if (!catalog.get()) return std::nullopt;
+  CATALOG_INFO catalog_info{};
+  catalog_info.cbStruct = sizeof catalog_info;
+  if (!::CryptCATCatalogInfoFromContext(catalog.get(), &catalog_info, 0)) return std::nullopt;
+
+  std::wstring tag;
+  static constexpr wchar_t kDigits[] = L"0123456789ABCDEF";
+  for (const BYTE b : hash) {
+    tag.push_back(kDigits[b >> 4]);
+    tag.push_back(kDigits[b & 0x0F]);
+  }
+  CatalogInfoWithAdmin extended{};
+  WINTRUST_CATALOG_INFO& member = extended.info;
+  member.cbStruct = sha256 ? sizeof extended : sizeof member;
+  member.pcwszCatalogFilePath = catalog_info.wszCatalogFile;
+  member.pcwszMemberTag = tag.c_str();
+  member.pcwszMemberFilePath = path.c_str();
+  member.hMemberFile = file;
+  member.pbCalculatedFileHash = hash.data();
+  member.cbCalculatedFileHash = static_cast<DWORD>(hash.size());
+  extended.admin = admin;
+  WINTRUST_DATA data{};
+  data.dwUnionChoice = WTD_CHOICE_CATALOG;
+  data.pCatalog = &member;
+  LONG status = ERROR_SUCCESS;
+  return VerifyAndReadSigner(data, status);
+}
+
+// Catalog signing with one hash algorithm: the file's hash is looked up among the catalogs the
+// system keeps, and the catalog's signature verified for the file.
+std::optional<SignerIdentity> VerifyThroughCatalog(const std::wstring& path, HANDLE file,
+                                                   const CatalogHashing& hashing, bool sha256) {
+  const UniqueCatAdmin admin = hashing.Acquire(sha256);
+  if (!admin) return std::nullopt;
+  std::vector<BYTE> hash = hashing.Hash(admin.get(), file, sha256);
+  if (hash.empty()) return std::nullopt;
+  return VerifyAsCatalogMember(path, file, admin.get(), sha256, hash);
+}
+
+// SHA-256 catalogs first where the system offers them, then SHA-1 ones.
+std::optional<SignerIdentity> VerifyThroughCatalogs(const std::wstring& path, HANDLE file) {
+  const CatalogHashing hashing;
+  if (hashing.OffersSha256()) {
+    if (auto identity = VerifyThroughCatalog(path, file, hashing, true)) return identity;
+  }
+  return VerifyThroughCatalog(path, file, hashing, false);
 }
 
 }  // namespace
@@ -208,7 +261,7 @@ std::optional<SignerIdentity> VerifiedSigner(const std::wstring& path) {
       status != TRUST_E_PROVIDER_UNKNOWN) {
     return std::nullopt;
   }
-  return VerifyThroughCatalog(path, file.get());
+  return VerifyThroughCatalogs(path, file.get());
 }
 
 }  // namespace kelvo
