@@ -7,6 +7,7 @@
 
 #include "platform/handles.h"
 #include "ui/widgets/dpi.h"
+#include "ui/widgets/window.h"
 #include "ui/widgets/window_class.h"
 
 namespace kelvo {
@@ -20,10 +21,16 @@ constexpr int kBannerHeight = 56;  // 96-dpi units
 const COLORREF kBannerTop = RGB(24, 52, 112);
 const COLORREF kBannerBottom = RGB(52, 104, 184);
 
-struct AboutBox {
-  HWND window = nullptr;
+class AboutBox : public widgets::WindowBase {
+ public:
+  HWND Window() const { return window_; }
+  void* Parameter() { return CreationParameter(); }
+
   bool closed = false;
   int dpi = 96;
+
+ private:
+  LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
 };
 
 void PaintBanner(HWND window, const AboutBox& box) {
@@ -49,44 +56,32 @@ void PaintBanner(HWND window, const AboutBox& box) {
   ::EndPaint(window, &paint);
 }
 
-LRESULT CALLBACK AboutProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  auto* box = reinterpret_cast<AboutBox*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+LRESULT AboutBox::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
-    case WM_NCCREATE: {
-      auto* created = static_cast<AboutBox*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
-      created->window = window;
-      ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created));
-      break;
-    }
     case WM_PAINT:
-      if (box != nullptr) {
-        PaintBanner(window, *box);
-        return 0;
-      }
-      break;
+      PaintBanner(window_, *this);
+      return 0;
     case WM_CTLCOLORSTATIC:
       ::SetBkMode(reinterpret_cast<HDC>(wparam), TRANSPARENT);
       return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_WINDOW));
     case WM_COMMAND:
       // OK, Enter (IDOK) and Escape (IDCANCEL) close the box.
-      if (box != nullptr && (LOWORD(wparam) == IDOK || LOWORD(wparam) == IDCANCEL)) {
-        box->closed = true;
-      }
+      if (LOWORD(wparam) == IDOK || LOWORD(wparam) == IDCANCEL) closed = true;
       return 0;
     case WM_CLOSE:
-      if (box != nullptr) box->closed = true;
+      closed = true;
       return 0;
     default:
       break;
   }
-  return ::DefWindowProcW(window, message, wparam, lparam);
+  return ::DefWindowProcW(window_, message, wparam, lparam);
 }
 
 }  // namespace
 
 void ShowAboutBox(HWND owner) {
   const HINSTANCE instance = ::GetModuleHandleW(nullptr);
-  widgets::EnsureWindowClass(kAboutClass, AboutProc, ::GetSysColorBrush(COLOR_WINDOW));
+  widgets::EnsureWindowClass(kAboutClass, widgets::WindowBase::Procedure, ::GetSysColorBrush(COLOR_WINDOW));
   AboutBox box;
   box.dpi = widgets::WindowDpi(owner);
   const int dpi = box.dpi;
@@ -94,9 +89,9 @@ void ShowAboutBox(HWND owner) {
   const DWORD style = WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN;
   const DWORD ex_style = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
   ::CreateWindowExW(ex_style, kAboutClass, kAboutTitle, style, 0, 0, 0, 0, owner, nullptr,
-                    instance, &box);
-  if (box.window == nullptr) return;
-  const HWND window = box.window;
+                    instance, box.Parameter());
+  if (box.Window() == nullptr) return;
+  const HWND window = box.Window();
 
   const UniqueGdiObject name_font = UniqueGdiObject(widgets::MakeFont(L"Tahoma", 1800, true, dpi));
   const UniqueGdiObject text_font = UniqueGdiObject(widgets::MakeFont(L"Tahoma", 850, false, dpi));
@@ -150,18 +145,7 @@ void ShowAboutBox(HWND owner) {
   if (owner_enabled) ::EnableWindow(owner, FALSE);
   ::ShowWindow(window, SW_SHOW);
   ::SetFocus(ok);
-  MSG message;
-  while (!box.closed) {
-    const BOOL got = ::GetMessageW(&message, nullptr, 0, 0);
-    if (got <= 0) {
-      if (got == 0) ::PostQuitMessage(static_cast<int>(message.wParam));
-      break;
-    }
-    if (!::IsDialogMessageW(window, &message)) {
-      ::TranslateMessage(&message);
-      ::DispatchMessageW(&message);
-    }
-  }
+  widgets::RunModalLoop(window, [&box] { return box.closed; }, widgets::QuitDuringModal::EndsTheLoop);
   if (owner_enabled) ::EnableWindow(owner, TRUE);
   ::DestroyWindow(window);
   if (owner != nullptr) ::SetActiveWindow(owner);

@@ -25,24 +25,22 @@ std::wstring frmCheckpoint::NextProgressText(const std::wstring& text) {
   return text;
 }
 
-LRESULT CALLBACK frmCheckpoint::WindowProc(HWND window, UINT message, WPARAM wparam,
-                                           LPARAM lparam) {
+LRESULT frmCheckpoint::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_TIMER && wparam == kProgressTimer) {
-    auto* self = reinterpret_cast<frmCheckpoint*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (self != nullptr && self->progress_label_ != nullptr) {
+    if (progress_label_ != nullptr) {
       wchar_t text[32] = {};
-      ::GetWindowTextW(self->progress_label_, text, 32);
-      ::SetWindowTextW(self->progress_label_, NextProgressText(text).c_str());
+      ::GetWindowTextW(progress_label_, text, 32);
+      ::SetWindowTextW(progress_label_, NextProgressText(text).c_str());
     }
     return 0;
   }
-  return ::DefWindowProcW(window, message, wparam, lparam);
+  return ::DefWindowProcW(window_, message, wparam, lparam);
 }
 
 frmCheckpoint::frmCheckpoint(const std::wstring& message) {
   const HINSTANCE instance = ::GetModuleHandleW(nullptr);
   WNDCLASSEXW window_class{sizeof(window_class)};
-  window_class.lpfnWndProc = WindowProc;
+  window_class.lpfnWndProc = widgets::WindowBase::Procedure;
   window_class.hInstance = instance;
   window_class.hCursor = ::LoadCursorW(nullptr, IDC_WAIT);
   window_class.hbrBackground = ::GetSysColorBrush(COLOR_WINDOW);
@@ -58,9 +56,8 @@ frmCheckpoint::frmCheckpoint(const std::wstring& message) {
   const int top = (::GetSystemMetrics(SM_CYSCREEN) - height) / 2;
   window_ = ::CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kCheckpointClass, L"",
                               WS_POPUP | WS_BORDER, left, top, width, height, nullptr, nullptr,
-                              instance, nullptr);
+                              instance, CreationParameter());
   if (window_ == nullptr) return;
-  ::SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 
   font_.reset(::CreateFontW(-scale(11), 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,

@@ -6,12 +6,13 @@
 #include <string>
 
 #include "platform/handles.h"
+#include "ui/widgets/window.h"
 
 namespace kelvo {
 
 // frmCheckpoint: centred, no title bar or buttons, not in the taskbar; shows its message with
 // ". . .  " cycling beside it every 250 ms. Shown while the owner object lives.
-class frmCheckpoint {
+class frmCheckpoint : public widgets::WindowBase {
  public:
   explicit frmCheckpoint(const std::wstring& message);
   frmCheckpoint(const frmCheckpoint&) = delete;
@@ -22,9 +23,8 @@ class frmCheckpoint {
   static std::wstring NextProgressText(const std::wstring& text);
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
 
-  HWND window_ = nullptr;
   HWND message_label_ = nullptr;
   HWND progress_label_ = nullptr;
   UniqueGdiObject font_;

@@ -103,7 +103,7 @@ std::wstring frmMain::Title() {
 frmMain::frmMain(GuardState& state, AlertPresenter& presenter, GuardPassRunner run_guard_pass)
     : state_(state), presenter_(presenter), run_guard_pass_(std::move(run_guard_pass)) {
   const HINSTANCE instance = ::GetModuleHandleW(nullptr);
-  widgets::EnsureWindowClass(kMainClass, WindowProc,
+  widgets::EnsureWindowClass(kMainClass, widgets::WindowBase::Procedure,
                              static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)),
                              widgets::ProductIcon());
 
@@ -111,7 +111,7 @@ frmMain::frmMain(GuardState& state, AlertPresenter& presenter, GuardPassRunner r
   const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
   window_ = ::CreateWindowExW(WS_EX_CONTROLPARENT, kMainClass, Title().c_str(), style, 0, 0,
                               Scale(660, dpi_), Scale(470, dpi_), nullptr, nullptr, instance,
-                              this);
+                              CreationParameter());
   if (window_ == nullptr) return;
   dpi_ = widgets::WindowDpi(window_);
   CreateControls();
@@ -402,17 +402,6 @@ void frmMain::OnDrawItem(const DRAWITEMSTRUCT& item) {
     default: return;
   }
   widgets::DrawLinkButton(item, look);
-}
-
-LRESULT CALLBACK frmMain::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_NCCREATE) {
-    auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
-    ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    static_cast<frmMain*>(create->lpCreateParams)->window_ = window;
-  }
-  auto* self = reinterpret_cast<frmMain*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (self == nullptr) return ::DefWindowProcW(window, message, wparam, lparam);
-  return self->HandleMessage(message, wparam, lparam);
 }
 
 LRESULT frmMain::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {

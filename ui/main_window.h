@@ -13,6 +13,7 @@
 
 #include "guard/guard_state.h"
 #include "platform/handles.h"
+#include "ui/widgets/window.h"
 
 namespace kelvo {
 
@@ -24,7 +25,7 @@ class ToolsPage;
 // One guard pass over every enabled location; the application hands it to the main window.
 using GuardPassRunner = std::function<void(GuardContext&)>;
 
-class frmMain {
+class frmMain : public widgets::WindowBase {
  public:
   // Creates the window, hidden; RunInteractive fills and shows it. Instant Scan and Apply
   // Changes run their guard passes with `run_guard_pass` (a window without one runs none).
@@ -54,8 +55,7 @@ class frmMain {
   enum class Page { StartupList, Tools, Settings };
   enum class Panel { SettingsAndTools, Help };
 
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
-  LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
   void CreateControls();
   void MakeFonts();
   void Layout();
@@ -82,7 +82,6 @@ class frmMain {
   AlertPresenter& presenter_;
   GuardPassRunner run_guard_pass_;
   std::wstring checkpoint_message_;
-  HWND window_ = nullptr;
   int dpi_ = 96;
   bool panel_open_[2] = {false, false};
   int panel_twips_[2] = {0, 0};

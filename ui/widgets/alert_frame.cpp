@@ -66,7 +66,7 @@ bool NeverShown(ControlKind kind) {
 AlertFrame::AlertFrame(AlertLayout layout, HWND owner) : layout_(std::move(layout)), owner_(owner) {}
 
 AlertFrame::~AlertFrame() {
-  if (hwnd_) ::DestroyWindow(hwnd_);
+  if (window_) ::DestroyWindow(window_);
 }
 
 const AlertControl* AlertFrame::Find(int id) const {
@@ -87,7 +87,7 @@ bool AlertFrame::Create() {
   if (!::GetClassInfoExW(instance, layout_.window_class, &cls)) {
     cls = WNDCLASSEXW{};
     cls.cbSize = sizeof cls;
-    cls.lpfnWndProc = &AlertFrame::Proc;
+    cls.lpfnWndProc = &WindowBase::Procedure;
     cls.hInstance = instance;
     cls.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
     cls.hbrBackground = static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH));
@@ -104,11 +104,11 @@ bool AlertFrame::Create() {
   // the taskbar.
   ::CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_CONTROLPARENT, layout_.window_class, L"",
                     WS_POPUP | WS_DLGFRAME | WS_CLIPCHILDREN, 0, 0, S(layout_.width),
-                    S(layout_.height), owner_, nullptr, instance, this);
-  if (!hwnd_) return false;
+                    S(layout_.height), owner_, nullptr, instance, CreationParameter());
+  if (!window_) return false;
   CreateControls();
   if (on_created) on_created();
-  ApplyDpi(WindowDpi(hwnd_));
+  ApplyDpi(WindowDpi(window_));
   return true;
 }
 
@@ -119,7 +119,7 @@ void AlertFrame::CreateControls() {
     DWORD style = WS_CHILD | cls.style;
     if (item.visible && !NeverShown(item.kind)) style |= WS_VISIBLE;
     if (!item.enabled) style |= WS_DISABLED;
-    ::CreateWindowExW(cls.ex_style, cls.window_class, item.text.c_str(), style, 0, 0, 0, 0, hwnd_,
+    ::CreateWindowExW(cls.ex_style, cls.window_class, item.text.c_str(), style, 0, 0, 0, 0, window_,
                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)), instance, nullptr);
   }
 }
@@ -135,8 +135,8 @@ void AlertFrame::ApplyDpi(UINT dpi) {
 
 void AlertFrame::Layout() {
   RECT outer = {0, 0, S(layout_.width), S(layout_.height)};
-  ::AdjustWindowRectEx(&outer, static_cast<DWORD>(::GetWindowLongPtrW(hwnd_, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(::GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)));
+  ::AdjustWindowRectEx(&outer, static_cast<DWORD>(::GetWindowLongPtrW(window_, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(::GetWindowLongPtrW(window_, GWL_EXSTYLE)));
   const int width = outer.right - outer.left;
   const int height = outer.bottom - outer.top;
   MONITORINFO monitor{};
@@ -145,7 +145,7 @@ void AlertFrame::Layout() {
                           : ::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
   RECT area = {0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
   if (::GetMonitorInfoW(where, &monitor)) area = monitor.rcWork;
-  ::SetWindowPos(hwnd_, nullptr, area.left + (area.right - area.left - width) / 2,
+  ::SetWindowPos(window_, nullptr, area.left + (area.right - area.left - width) / 2,
                  area.top + (area.bottom - area.top - height) / 2, width, height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
 
@@ -157,7 +157,7 @@ void AlertFrame::Layout() {
   }
   if (on_layout) on_layout();
   RenderBackground();
-  ::InvalidateRect(hwnd_, nullptr, TRUE);
+  ::InvalidateRect(window_, nullptr, TRUE);
 }
 
 void AlertFrame::RenderBackground() {
@@ -189,7 +189,7 @@ void AlertFrame::RenderBackground() {
 
 void AlertFrame::Paint() {
   PAINTSTRUCT ps;
-  HDC dc = ::BeginPaint(hwnd_, &ps);
+  HDC dc = ::BeginPaint(window_, &ps);
   UniqueMemoryDc source(::CreateCompatibleDC(dc));
   if (background_ && source) {
     Selection select(source.get(), background_.get());
@@ -199,27 +199,16 @@ void AlertFrame::Paint() {
   } else {
     ::FillRect(dc, &ps.rcPaint, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
   }
-  ::EndPaint(hwnd_, &ps);
+  ::EndPaint(window_, &ps);
 }
 
-LRESULT CALLBACK AlertFrame::Proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_NCCREATE) {
-    auto* self = static_cast<AlertFrame*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
-    self->hwnd_ = hwnd;
-    ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<AlertFrame*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (!self) return ::DefWindowProcW(hwnd, message, wparam, lparam);
-  if (message == WM_NCDESTROY) {
-    ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-    self->hwnd_ = nullptr;
-    return ::DefWindowProcW(hwnd, message, wparam, lparam);
-  }
-  return self->Handle(message, wparam, lparam);
-}
-
-LRESULT AlertFrame::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT AlertFrame::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
+    case WM_NCDESTROY: {
+      const HWND window = window_;
+      window_ = nullptr;
+      return ::DefWindowProcW(window, message, wparam, lparam);
+    }
     case WM_ERASEBKGND:
       return 1;  // WM_PAINT copies the whole background image
     case WM_PAINT:
@@ -246,7 +235,7 @@ LRESULT AlertFrame::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
         // Only an enabled button answers, and only the first answer counts.
         if (code == BN_CLICKED && !answer_ && ::IsWindowEnabled(Child(id))) {
           answer_ = id;
-          ::ShowWindow(hwnd_, SW_HIDE);
+          ::ShowWindow(window_, SW_HIDE);
         }
       } else if (item && on_command) {
         on_command(id, code);
@@ -264,35 +253,23 @@ LRESULT AlertFrame::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
     default:
       break;
   }
-  return ::DefWindowProcW(hwnd_, message, wparam, lparam);
+  return ::DefWindowProcW(window_, message, wparam, lparam);
 }
 
 std::optional<int> AlertFrame::RunModal() {
   if (!Create()) return std::nullopt;
   const bool owner_was_enabled = owner_ && ::IsWindowEnabled(owner_);
   if (owner_was_enabled) ::EnableWindow(owner_, FALSE);
-  ::ShowWindow(hwnd_, SW_SHOW);
-  ::UpdateWindow(hwnd_);
-  ::SetForegroundWindow(hwnd_);
+  ::ShowWindow(window_, SW_SHOW);
+  ::UpdateWindow(window_);
+  ::SetForegroundWindow(window_);
   if (HWND focus = Child(layout_.focus)) ::SetFocus(focus);
 
-  std::optional<WPARAM> quit;
-  MSG msg;
-  while (!answer_) {
-    const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
-    if (got == -1) break;
-    if (got == 0) {
-      // A request to end the program waits until the user has answered.
-      quit = msg.wParam;
-      continue;
-    }
-    if (!::IsDialogMessageW(hwnd_, &msg)) {
-      ::TranslateMessage(&msg);
-      ::DispatchMessageW(&msg);
-    }
-  }
+  // A request to end the program waits until the user has answered.
+  const std::optional<WPARAM> quit =
+      RunModalLoop(window_, [this] { return answer_.has_value(); }, QuitDuringModal::WaitsForAnswer);
   if (owner_was_enabled) ::EnableWindow(owner_, TRUE);
-  ::DestroyWindow(hwnd_);
+  ::DestroyWindow(window_);
   if (quit) ::PostQuitMessage(static_cast<int>(*quit));
   return answer_;
 }

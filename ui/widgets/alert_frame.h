@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/handles.h"
+#include "ui/widgets/window.h"
 #include "ui/widgets/gdi.h"
 
 namespace kelvo::widgets {
@@ -74,7 +75,7 @@ struct AlertLayout {
 inline constexpr COLORREF kAlertWhite = RGB(255, 255, 255);
 inline constexpr COLORREF kAlertFrameBlue = RGB(192, 192, 255);
 
-class AlertFrame {
+class AlertFrame : public WindowBase {
  public:
   AlertFrame(AlertLayout layout, HWND owner);
   AlertFrame(const AlertFrame&) = delete;
@@ -91,14 +92,13 @@ class AlertFrame {
   // could not be created.
   std::optional<int> RunModal();
 
-  HWND hwnd() const { return hwnd_; }
-  HWND Child(int id) const { return ::GetDlgItem(hwnd_, id); }
+  HWND hwnd() const { return window_; }
+  HWND Child(int id) const { return ::GetDlgItem(window_, id); }
   // A 96-dpi length at the window's DPI.
   int S(int value) const { return MulDiv(value, static_cast<int>(dpi_), 96); }
 
  private:
-  static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
-  LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
   bool Create();
   void CreateControls();
   void ApplyDpi(UINT dpi);
@@ -110,7 +110,6 @@ class AlertFrame {
 
   AlertLayout layout_;
   HWND owner_;
-  HWND hwnd_ = nullptr;
   UINT dpi_ = 96;
   UniqueGdiObject fonts_[5];
   UniqueGdiObject background_;  // the persistent image of everything drawn on the window
