@@ -73,8 +73,8 @@ int RunKelvo(std::wstring_view arguments, AlertPresenter& presenter) {
   GuardState state;
   // The main window exists only where it is shown: after a checkpoint at the first run, and in
   // the interactive mode.
-  std::optional<frmMain> main_window;
-  const auto open_main_window = [&]() -> frmMain& {
+  std::optional<MainWindow> main_window;
+  const auto open_main_window = [&]() -> MainWindow& {
     if (!main_window) main_window.emplace(state, presenter, RunGuardPass);
     return *main_window;
   };

@@ -94,13 +94,13 @@ std::wstring ErrorText(DWORD error) {
 
 }  // namespace
 
-std::wstring frmMain::Title() {
+std::wstring MainWindow::Title() {
   std::wstring address = ReadSetting(kWebAddress);
   if (address.empty()) address = kDefaultWebAddress;
   return L"Torvane Pro - " + address;
 }
 
-frmMain::frmMain(GuardState& state, AlertPresenter& presenter, GuardPassRunner run_guard_pass)
+MainWindow::MainWindow(GuardState& state, AlertPresenter& presenter, GuardPassRunner run_guard_pass)
     : state_(state), presenter_(presenter), run_guard_pass_(std::move(run_guard_pass)) {
   const HINSTANCE instance = ::GetModuleHandleW(nullptr);
   widgets::EnsureWindowClass(kMainClass, widgets::WindowBase::Procedure,
@@ -127,11 +127,11 @@ frmMain::frmMain(GuardState& state, AlertPresenter& presenter, GuardPassRunner r
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-frmMain::~frmMain() {
+MainWindow::~MainWindow() {
   if (window_ != nullptr) ::DestroyWindow(window_);
 }
 
-void frmMain::CreateControls() {
+void MainWindow::CreateControls() {
   const HINSTANCE instance = ::GetModuleHandleW(nullptr);
   const auto make = [&](HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style, int id) {
     return ::CreateWindowExW(0, cls, text, WS_CHILD | style, 0, 0, 0, 0, parent,
@@ -167,7 +167,7 @@ void frmMain::CreateControls() {
                          kApplyStartup);
 }
 
-void frmMain::MakeFonts() {
+void MainWindow::MakeFonts() {
   normal_font_ = UniqueGdiObject(widgets::MakeFont(L"Tahoma", 850, false, dpi_));
   bold_font_ = UniqueGdiObject(widgets::MakeFont(L"Tahoma", 850, true, dpi_));
   title_font_ = UniqueGdiObject(widgets::MakeFont(L"Tahoma", 1400, true, dpi_));
@@ -183,7 +183,7 @@ void frmMain::MakeFonts() {
   set(c_.lblTitle, title_font_);
 }
 
-void frmMain::Layout() {
+void MainWindow::Layout() {
   const int d = dpi_;
   const HFONT normal = AsFont(normal_font_);
   const HFONT bold = AsFont(bold_font_);
@@ -272,7 +272,7 @@ void frmMain::Layout() {
   ::InvalidateRect(window_, nullptr, TRUE);
 }
 
-void frmMain::SetPanelHeight(Panel panel, int twips) {
+void MainWindow::SetPanelHeight(Panel panel, int twips) {
   const int i = static_cast<int>(panel);
   panel_twips_[i] = twips;
   const HWND window = panel == Panel::SettingsAndTools ? c_.picOther : c_.picHelpAbout;
@@ -292,7 +292,7 @@ void frmMain::SetPanelHeight(Panel panel, int twips) {
   ::UpdateWindow(window_);
 }
 
-void frmMain::MovePanel(Panel panel, bool open) {
+void MainWindow::MovePanel(Panel panel, bool open) {
   const int i = static_cast<int>(panel);
   const std::vector<HWND> links =
       panel == Panel::SettingsAndTools
@@ -312,7 +312,7 @@ void frmMain::MovePanel(Panel panel, bool open) {
   panel_open_[i] = open;
 }
 
-void frmMain::TogglePanel(Panel panel) {
+void MainWindow::TogglePanel(Panel panel) {
   if (panel_moving_) {
     // A click during a movement is carried out when the movement ends.
     ++pending_toggles_[static_cast<int>(panel)];
@@ -343,7 +343,7 @@ void frmMain::TogglePanel(Panel panel) {
   }
 }
 
-void frmMain::Paint() {
+void MainWindow::Paint() {
   PAINTSTRUCT paint;
   const HDC dc = ::BeginPaint(window_, &paint);
   RECT client;
@@ -381,7 +381,7 @@ void frmMain::Paint() {
   ::EndPaint(window_, &paint);
 }
 
-void frmMain::OnDrawItem(const DRAWITEMSTRUCT& item) {
+void MainWindow::OnDrawItem(const DRAWITEMSTRUCT& item) {
   widgets::LinkLook look;
   look.font = AsFont(bold_font_);
   look.text = kLinkText;
@@ -404,7 +404,7 @@ void frmMain::OnDrawItem(const DRAWITEMSTRUCT& item) {
   widgets::DrawLinkButton(item, look);
 }
 
-LRESULT frmMain::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT MainWindow::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_PAINT:
       Paint();
@@ -446,7 +446,7 @@ LRESULT frmMain::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   }
 }
 
-void frmMain::OnCommand(int id, int code) {
+void MainWindow::OnCommand(int id, int code) {
   if (id == settings_page_->ShellTextId()) {
     // Any change of the alternate shell's text makes the page worth applying.
     if (code == EN_CHANGE && !settings_page_->Loading()) ::EnableWindow(c_.ApplyStartup, TRUE);
@@ -479,7 +479,7 @@ void frmMain::OnCommand(int id, int code) {
   }
 }
 
-LRESULT frmMain::OnNotify(const NMHDR& header) {
+LRESULT MainWindow::OnNotify(const NMHDR& header) {
   if (header.idFrom != kListView) return 0;
   switch (header.code) {
     case NM_CLICK:
@@ -506,7 +506,7 @@ LRESULT frmMain::OnNotify(const NMHDR& header) {
   return 0;
 }
 
-void frmMain::OnContextMenu(HWND control, LPARAM position) {
+void MainWindow::OnContextMenu(HWND control, LPARAM position) {
   if (control != list_page_->List()) return;
   const int row = list_page_->SelectedRow();
   if (row < 0) return;
@@ -539,13 +539,13 @@ void frmMain::OnContextMenu(HWND control, LPARAM position) {
   }
 }
 
-void frmMain::Show() {
+void MainWindow::Show() {
   if (window_ == nullptr) return;
   ::ShowWindow(window_, SW_SHOW);
   ::UpdateWindow(window_);
 }
 
-int frmMain::RunInteractive(bool first_run) {
+int MainWindow::RunInteractive(bool first_run) {
   if (window_ == nullptr) return 1;
   tools_page_->ShowStartState();
   panel_open_[0] = panel_open_[1] = false;
@@ -571,7 +571,7 @@ int frmMain::RunInteractive(bool first_run) {
   return 0;
 }
 
-void frmMain::ShowPage(Page page) {
+void MainWindow::ShowPage(Page page) {
   page_ = page;
   const bool list = page == Page::StartupList;
   for (HWND control : {list_page_->List(), list_page_->CountLine(), list_page_->KnownGoodLine()}) {
@@ -601,7 +601,7 @@ void frmMain::ShowPage(Page page) {
   ::InvalidateRect(window_, nullptr, TRUE);
 }
 
-void frmMain::ScanNow_Click() {
+void MainWindow::ScanNow_Click() {
   ::EnableWindow(c_.ScanNow, FALSE);
   ::EnableWindow(c_.ApplyStartup, FALSE);
   RunPass();
@@ -612,7 +612,7 @@ void frmMain::ScanNow_Click() {
   ::EnableWindow(c_.ApplyStartup, TRUE);
 }
 
-void frmMain::ApplyStartup_Click() {
+void MainWindow::ApplyStartup_Click() {
   if (page_ == Page::Settings) {
     settings_page_->Apply();
     ::EnableWindow(c_.ApplyStartup, FALSE);
@@ -621,7 +621,7 @@ void frmMain::ApplyStartup_Click() {
   ApplyListChanges();
 }
 
-void frmMain::ApplyListChanges() {
+void MainWindow::ApplyListChanges() {
   checkpoint_message_ = L"Applying Startup Changes";
   auto progress = std::make_unique<frmCheckpoint>(checkpoint_message_);
   ::EnableWindow(c_.ApplyStartup, FALSE);
@@ -653,13 +653,13 @@ void frmMain::ApplyListChanges() {
   ShowPage(Page::StartupList);
 }
 
-void frmMain::RunPass() {
+void MainWindow::RunPass() {
   if (!run_guard_pass_) return;
   GuardContext context{state_, presenter_};
   run_guard_pass_(context);
 }
 
-bool frmMain::CreateSystemCheckpoint() {
+bool MainWindow::CreateSystemCheckpoint() {
   checkpoint_message_ = L"Creating System Restore Checkpoint";
   bool created = false;
   {

@@ -1,8 +1,8 @@
 #pragma once
-// frmMain: the main window of the interactive mode. Left, two collapsible navigation panels
-// (one open at a time) lead to the pages and to help; right, one page at a time: the Startup
-// List, the Tools page ("Options") or the Settings page, with the apply button below them.
-// "Instant Scan" runs one guard pass.
+// MainWindow (the form frmMain): the main window of the interactive mode. Left, two collapsible
+// navigation panels (one open at a time) lead to the pages and to help; right, one page at a time:
+// the Startup List, the Tools page ("Options") or the Settings page, with the apply button below
+// them. "Instant Scan" runs one guard pass.
 
 #include <windows.h>
 
@@ -25,14 +25,14 @@ class ToolsPage;
 // One guard pass over every enabled location; the application hands it to the main window.
 using GuardPassRunner = std::function<void(GuardContext&)>;
 
-class frmMain : public widgets::WindowBase {
+class MainWindow : public widgets::WindowBase {
  public:
   // Creates the window, hidden; RunInteractive fills and shows it. Instant Scan and Apply
   // Changes run their guard passes with `run_guard_pass` (a window without one runs none).
-  frmMain(GuardState& state, AlertPresenter& presenter, GuardPassRunner run_guard_pass = {});
-  frmMain(const frmMain&) = delete;
-  frmMain& operator=(const frmMain&) = delete;
-  ~frmMain();
+  MainWindow(GuardState& state, AlertPresenter& presenter, GuardPassRunner run_guard_pass = {});
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
+  ~MainWindow();
 
   // Fills the window (protection status, hidden tools, the Startup List page), shows it and
   // runs its message loop until it is closed. After a first run, shows the first-time message

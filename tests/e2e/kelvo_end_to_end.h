@@ -227,7 +227,7 @@ class KelvoEndToEnd : public ::testing::Test {
     return std::find(seen.begin(), seen.end(), entry) != seen.end();
   }
 
-  static HWND WaitForMainWindow() { return ui::FindWindowShowing(frmMain::Title(), kTimeout); }
+  static HWND WaitForMainWindow() { return ui::FindWindowShowing(MainWindow::Title(), kTimeout); }
 
   static void CloseAndWait(HWND window, ChildProcess& kelvo) {
     ::PostMessageW(window, WM_CLOSE, 0, 0);

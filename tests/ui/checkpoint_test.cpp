@@ -22,7 +22,7 @@ TEST(Checkpoint, ProgressDotsCycleThroughFourTexts) {
 TEST(Checkpoint, ARequestWithoutAReturnValueOfZeroIsNoCheckpoint) {
   GuardState state;
   test::ScriptedAlertPresenter presenter;
-  frmMain main_window(state, presenter);
+  MainWindow main_window(state, presenter);
   EXPECT_FALSE(main_window.CreateSystemCheckpoint());
   EXPECT_EQ(main_window.CheckpointMessage(), L"Creating System Restore Checkpoint");
   EXPECT_FALSE(::IsWindowVisible(main_window.Window())) << "only a checkpoint shows the window";

@@ -34,7 +34,7 @@ int Decoration(HWND control) {
 TEST(MainWindowLayout, EveryCaptionAndLabelFitsItsControl) {
   GuardState state;
   test::ScriptedAlertPresenter presenter;
-  frmMain window(state, presenter);
+  MainWindow window(state, presenter);
   ASSERT_NE(window.Window(), nullptr);
   int checked = 0;
   for (const ui::ControlInfo& control : ui::ListControls(window.Window())) {
@@ -68,7 +68,7 @@ TEST(MainWindowLayout, EveryCaptionAndLabelFitsItsControl) {
 TEST(MainWindowAccess, EveryLinkAndHeaderIsAStandardButtonThatScreenReadersName) {
   GuardState state;
   test::ScriptedAlertPresenter presenter;
-  frmMain window(state, presenter);
+  MainWindow window(state, presenter);
   ASSERT_NE(window.Window(), nullptr);
   const ComScope com;
   const wchar_t* names[] = {L"Instant Scan", L"   Startup Settings & Tools", L" Startup List",
