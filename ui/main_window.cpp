@@ -12,7 +12,7 @@
 #include "settings/settings_store.h"
 #include "trust/approval_list.h"
 #include "ui/about_box.h"
-#include "ui/checkpoint.h"
+#include "ui/progress_window.h"
 #include "ui/help.h"
 #include "ui/settings_page.h"
 #include "ui/shell_dialogs.h"
@@ -623,7 +623,7 @@ void MainWindow::ApplyStartup_Click() {
 
 void MainWindow::ApplyListChanges() {
   checkpoint_message_ = L"Applying Startup Changes";
-  auto progress = std::make_unique<frmCheckpoint>(checkpoint_message_);
+  auto progress = std::make_unique<ProgressWindow>(checkpoint_message_);
   ::EnableWindow(c_.ApplyStartup, FALSE);
   // The whole list is written aside and put in place in one step: a failure leaves the old
   // list, and the rows stay as the user set them.
@@ -663,7 +663,7 @@ bool MainWindow::CreateSystemCheckpoint() {
   checkpoint_message_ = L"Creating System Restore Checkpoint";
   bool created = false;
   {
-    const frmCheckpoint progress(checkpoint_message_);
+    const ProgressWindow progress(checkpoint_message_);
     created = RequestSystemRestorePoint(L"Torvane Pro System Checkpoint");
   }
   if (created) Show();

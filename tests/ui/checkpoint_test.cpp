@@ -1,4 +1,4 @@
-#include "ui/checkpoint.h"
+#include "ui/progress_window.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ TEST(Checkpoint, ProgressDotsCycleThroughFourTexts) {
     const wchar_t* next;
   } cases[] = {{L". . .  ", L"  . . ."}, {L"  . . .", L".   . ."}, {L".   . .", L". .   ."},
                {L". .   .", L". . .  "}, {L"...", L"..."}, {L"", L""}};
-  for (const auto& c : cases) EXPECT_EQ(frmCheckpoint::NextProgressText(c.now), c.next) << c.now;
+  for (const auto& c : cases) EXPECT_EQ(ProgressWindow::NextProgressText(c.now), c.next) << c.now;
 }
 
 // Wine's System Restore class takes the request and answers with no return value: no checkpoint

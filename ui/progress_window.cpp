@@ -1,4 +1,4 @@
-#include "ui/checkpoint.h"
+#include "ui/progress_window.h"
 
 #include <array>
 
@@ -18,14 +18,14 @@ const std::array<std::wstring, 4> kProgressCycle = {L". . .  ", L"  . . .", L". 
 
 }  // namespace
 
-std::wstring frmCheckpoint::NextProgressText(const std::wstring& text) {
+std::wstring ProgressWindow::NextProgressText(const std::wstring& text) {
   for (size_t i = 0; i < kProgressCycle.size(); ++i) {
     if (text == kProgressCycle[i]) return kProgressCycle[(i + 1) % kProgressCycle.size()];
   }
   return text;
 }
 
-LRESULT frmCheckpoint::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT ProgressWindow::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_TIMER && wparam == kProgressTimer) {
     if (progress_label_ != nullptr) {
       wchar_t text[32] = {};
@@ -37,7 +37,7 @@ LRESULT frmCheckpoint::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam)
   return ::DefWindowProcW(window_, message, wparam, lparam);
 }
 
-frmCheckpoint::frmCheckpoint(const std::wstring& message) {
+ProgressWindow::ProgressWindow(const std::wstring& message) {
   const HINSTANCE instance = ::GetModuleHandleW(nullptr);
   WNDCLASSEXW window_class{sizeof(window_class)};
   window_class.lpfnWndProc = widgets::WindowBase::Procedure;
@@ -90,7 +90,7 @@ frmCheckpoint::frmCheckpoint(const std::wstring& message) {
   YieldToWindows();
 }
 
-frmCheckpoint::~frmCheckpoint() {
+ProgressWindow::~ProgressWindow() {
   if (window_ != nullptr) {
     ::KillTimer(window_, kProgressTimer);
     ::DestroyWindow(window_);
