@@ -140,29 +140,29 @@ void MainWindow::CreateControls() {
   // Creation order is the Tab order: Instant Scan, the panels, the page, the apply button.
   c_.ScanNow = make(window_, L"BUTTON", L"&Instant Scan", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
                     kScanNow);
-  c_.picOther = widgets::CreateContainer(window_, kSettingsPanel, kColumnColour, true);
-  c_.lblOther = widgets::CreateLinkButton(c_.picOther, kSettingsHeader,
+  c_.settings_panel = widgets::CreateContainer(window_, kSettingsPanel, kColumnColour, true);
+  c_.settings_header = widgets::CreateLinkButton(c_.settings_panel, kSettingsHeader,
                                           L"   Startup Settings && &Tools", WS_VISIBLE);
-  c_.lblStartup = widgets::CreateLinkButton(c_.picOther, kStartupLink, L" Startup &List", 0);
-  c_.lblOptions = widgets::CreateLinkButton(c_.picOther, kOptionsLink, L" &Options", 0);
-  c_.lblSettings = widgets::CreateLinkButton(c_.picOther, kSettingsLink, L" &Settings", 0);
-  c_.picHelpAbout = widgets::CreateContainer(window_, kHelpPanel, kColumnColour, true);
-  c_.lblAbuthelp = widgets::CreateLinkButton(c_.picHelpAbout, kHelpHeader,
+  c_.startup_link = widgets::CreateLinkButton(c_.settings_panel, kStartupLink, L" Startup &List", 0);
+  c_.options_link = widgets::CreateLinkButton(c_.settings_panel, kOptionsLink, L" &Options", 0);
+  c_.settings_link = widgets::CreateLinkButton(c_.settings_panel, kSettingsLink, L" &Settings", 0);
+  c_.help_panel = widgets::CreateContainer(window_, kHelpPanel, kColumnColour, true);
+  c_.help_header = widgets::CreateLinkButton(c_.help_panel, kHelpHeader,
                                              L"   Help && S&upport", WS_VISIBLE);
-  c_.lblHelp = widgets::CreateLinkButton(c_.picHelpAbout, kHelpLink, L"&Help", 0);
-  c_.lblAbout = widgets::CreateLinkButton(c_.picHelpAbout, kAboutLink, L"&About", 0);
+  c_.help_link = widgets::CreateLinkButton(c_.help_panel, kHelpLink, L"&Help", 0);
+  c_.about_link = widgets::CreateLinkButton(c_.help_panel, kAboutLink, L"&About", 0);
   link_icons_[0] = ::LoadIconW(nullptr, IDI_APPLICATION);
   link_icons_[1] = ::LoadIconW(nullptr, IDI_SHIELD);
   link_icons_[2] = ::LoadIconW(nullptr, IDI_WINLOGO);
   link_icons_[3] = ::LoadIconW(nullptr, IDI_QUESTION);
   link_icons_[4] = ::LoadIconW(nullptr, IDI_INFORMATION);
 
-  c_.lblTitle = make(window_, L"STATIC", L"Startup List", WS_VISIBLE | SS_LEFT | SS_NOPREFIX, -1);
+  c_.page_title = make(window_, L"STATIC", L"Startup List", WS_VISIBLE | SS_LEFT | SS_NOPREFIX, -1);
   list_page_ = std::make_unique<StartupListPage>(window_, kListView);
-  c_.Frame1 = widgets::CreateContainer(window_, kToolsFrame, RGB(255, 255, 255), false);
-  tools_page_ = std::make_unique<ToolsPage>(c_.Frame1, kToolButtons);
-  c_.Frame2 = widgets::CreateContainer(window_, kSettingsFrame, RGB(255, 255, 255), false);
-  settings_page_ = std::make_unique<SettingsPage>(c_.Frame2, kSettingsOptions);
+  c_.tools_frame = widgets::CreateContainer(window_, kToolsFrame, RGB(255, 255, 255), false);
+  tools_page_ = std::make_unique<ToolsPage>(c_.tools_frame, kToolButtons);
+  c_.settings_frame = widgets::CreateContainer(window_, kSettingsFrame, RGB(255, 255, 255), false);
+  settings_page_ = std::make_unique<SettingsPage>(c_.settings_frame, kSettingsOptions);
   c_.ApplyStartup = make(window_, L"BUTTON", kApplyChanges, WS_TABSTOP | BS_PUSHBUTTON,
                          kApplyStartup);
 }
@@ -180,7 +180,7 @@ void MainWindow::MakeFonts() {
     set(control, normal_font_);
   }
   set(c_.ScanNow, bold_font_);
-  set(c_.lblTitle, title_font_);
+  set(c_.page_title, title_font_);
 }
 
 void MainWindow::Layout() {
@@ -192,10 +192,10 @@ void MainWindow::Layout() {
 
   // The navigation column is as wide as its widest caption needs.
   int panel_width = Scale(kMinPanelWidth, d);
-  for (HWND header : {c_.lblOther, c_.lblAbuthelp}) {
+  for (HWND header : {c_.settings_header, c_.help_header}) {
     panel_width = std::max<int>(panel_width, widgets::LinkButtonWidth(header, bold, false));
   }
-  for (HWND link : {c_.lblStartup, c_.lblOptions, c_.lblSettings, c_.lblHelp, c_.lblAbout}) {
+  for (HWND link : {c_.startup_link, c_.options_link, c_.settings_link, c_.help_link, c_.about_link}) {
     panel_width = std::max<int>(panel_width, widgets::LinkButtonWidth(link, bold, true) + Scale(12, d));
   }
   const int panel_left = Scale(8, d);
@@ -210,10 +210,10 @@ void MainWindow::Layout() {
       y += link_height + Scale(2, d);
     }
   };
-  place_links({c_.lblStartup, c_.lblOptions, c_.lblSettings}, c_.lblOther);
-  place_links({c_.lblHelp, c_.lblAbout}, c_.lblAbuthelp);
-  ::MoveWindow(c_.picOther, panel_left, banner + Scale(12, d), panel_width, 0, FALSE);
-  ::MoveWindow(c_.picHelpAbout, panel_left, banner + Scale(12, d), panel_width, 0, FALSE);
+  place_links({c_.startup_link, c_.options_link, c_.settings_link}, c_.settings_header);
+  place_links({c_.help_link, c_.about_link}, c_.help_header);
+  ::MoveWindow(c_.settings_panel, panel_left, banner + Scale(12, d), panel_width, 0, FALSE);
+  ::MoveWindow(c_.help_panel, panel_left, banner + Scale(12, d), panel_width, 0, FALSE);
   for (Panel panel : {Panel::SettingsAndTools, Panel::Help}) {
     const int i = static_cast<int>(panel);
     SetPanelHeight(panel, kHeaderTwips + (panel_open_[i] ? kPanelSteps[i] : 0));
@@ -233,7 +233,7 @@ void MainWindow::Layout() {
   page_width = std::max<int>(page_width, status_width + Scale(12, d) + apply_width);
 
   const SIZE title = widgets::MeasureText(AsFont(title_font_), L"Startup List");
-  ::MoveWindow(c_.lblTitle, page_left, banner + Scale(10, d), page_width, title.cy + Scale(2, d),
+  ::MoveWindow(c_.page_title, page_left, banner + Scale(10, d), page_width, title.cy + Scale(2, d),
                FALSE);
   const int page_top = banner + Scale(10, d) + title.cy + Scale(8, d);
   const SIZE tools = tools_page_->Layout(page_width, normal, bold, d);
@@ -242,8 +242,8 @@ void MainWindow::Layout() {
                                     static_cast<int>(settings.cy)});
   ::MoveWindow(list_page_->List(), page_left, page_top, page_width, page_height, FALSE);
   list_page_->FitColumns(page_width - Scale(4, d));
-  ::MoveWindow(c_.Frame1, page_left, page_top, page_width, page_height, FALSE);
-  ::MoveWindow(c_.Frame2, page_left, page_top, page_width, page_height, FALSE);
+  ::MoveWindow(c_.tools_frame, page_left, page_top, page_width, page_height, FALSE);
+  ::MoveWindow(c_.settings_frame, page_left, page_top, page_width, page_height, FALSE);
 
   const int status_top = page_top + page_height + Scale(8, d);
   ::MoveWindow(list_page_->CountLine(), page_left, status_top, status_width, count_line.cy, FALSE);
@@ -275,7 +275,7 @@ void MainWindow::Layout() {
 void MainWindow::SetPanelHeight(Panel panel, int twips) {
   const int i = static_cast<int>(panel);
   panel_twips_[i] = twips;
-  const HWND window = panel == Panel::SettingsAndTools ? c_.picOther : c_.picHelpAbout;
+  const HWND window = panel == Panel::SettingsAndTools ? c_.settings_panel : c_.help_panel;
   RECT box;
   ::GetWindowRect(window, &box);
   ::MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&box), 2);
@@ -283,11 +283,11 @@ void MainWindow::SetPanelHeight(Panel panel, int twips) {
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   // The help panel follows the bottom edge of the settings-and-tools panel.
   RECT other;
-  ::GetWindowRect(c_.picOther, &other);
+  ::GetWindowRect(c_.settings_panel, &other);
   ::MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&other), 2);
   const int help_top =
       other.top + TwipsToPixels(panel_twips_[0] + kPanelGapTwips, dpi_);
-  ::SetWindowPos(c_.picHelpAbout, nullptr, other.left, help_top, 0, 0,
+  ::SetWindowPos(c_.help_panel, nullptr, other.left, help_top, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   ::UpdateWindow(window_);
 }
@@ -296,8 +296,8 @@ void MainWindow::MovePanel(Panel panel, bool open) {
   const int i = static_cast<int>(panel);
   const std::vector<HWND> links =
       panel == Panel::SettingsAndTools
-          ? std::vector<HWND>{c_.lblStartup, c_.lblOptions, c_.lblSettings}
-          : std::vector<HWND>{c_.lblHelp, c_.lblAbout};
+          ? std::vector<HWND>{c_.startup_link, c_.options_link, c_.settings_link}
+          : std::vector<HWND>{c_.help_link, c_.about_link};
   if (open) {
     for (HWND link : links) ::ShowWindow(link, SW_SHOW);
   }
@@ -326,12 +326,12 @@ void MainWindow::TogglePanel(Panel panel) {
   } else {
     if (panel_open_[static_cast<int>(other)]) {
       MovePanel(other, false);
-      ::InvalidateRect(other == Panel::Help ? c_.lblAbuthelp : c_.lblOther, nullptr, TRUE);
+      ::InvalidateRect(other == Panel::Help ? c_.help_header : c_.settings_header, nullptr, TRUE);
     }
     MovePanel(panel, true);
   }
   // The header is light grey while its panel is open.
-  ::InvalidateRect(panel == Panel::Help ? c_.lblAbuthelp : c_.lblOther, nullptr, TRUE);
+  ::InvalidateRect(panel == Panel::Help ? c_.help_header : c_.settings_header, nullptr, TRUE);
   panel_moving_ = false;
   for (Panel next : {Panel::SettingsAndTools, Panel::Help}) {
     int& pending = pending_toggles_[static_cast<int>(next)];
@@ -367,13 +367,13 @@ void MainWindow::Paint() {
   }
   // The navigation column, and a separator line under the page title.
   RECT panel;
-  ::GetWindowRect(c_.picOther, &panel);
+  ::GetWindowRect(c_.settings_panel, &panel);
   ::MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&panel), 2);
   RECT column{0, banner, panel.right + Scale(8, dpi_), client.bottom};
   const UniqueGdiObject column_brush(::CreateSolidBrush(kColumnColour));
   ::FillRect(dc, &column, static_cast<HBRUSH>(column_brush.get()));
   RECT title;
-  ::GetWindowRect(c_.lblTitle, &title);
+  ::GetWindowRect(c_.page_title, &title);
   ::MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&title), 2);
   RECT line{title.left, title.bottom + Scale(2, dpi_), title.right, title.bottom + Scale(3, dpi_)};
   const UniqueGdiObject line_brush(::CreateSolidBrush(RGB(192, 200, 220)));
@@ -577,21 +577,21 @@ void MainWindow::ShowPage(Page page) {
   for (HWND control : {list_page_->List(), list_page_->CountLine(), list_page_->KnownGoodLine()}) {
     ::ShowWindow(control, list ? SW_SHOW : SW_HIDE);
   }
-  ::ShowWindow(c_.Frame1, page == Page::Tools ? SW_SHOW : SW_HIDE);
-  ::ShowWindow(c_.Frame2, page == Page::Settings ? SW_SHOW : SW_HIDE);
+  ::ShowWindow(c_.tools_frame, page == Page::Tools ? SW_SHOW : SW_HIDE);
+  ::ShowWindow(c_.settings_frame, page == Page::Settings ? SW_SHOW : SW_HIDE);
   switch (page) {
     case Page::StartupList:
-      ::SetWindowTextW(c_.lblTitle, L"Startup List");
+      ::SetWindowTextW(c_.page_title, L"Startup List");
       ::SetWindowTextW(c_.ApplyStartup, kApplyChanges);
       ::ShowWindow(c_.ApplyStartup, SW_SHOW);
       list_page_->Fill();
       break;
     case Page::Tools:
-      ::SetWindowTextW(c_.lblTitle, L"Options");
+      ::SetWindowTextW(c_.page_title, L"Options");
       ::ShowWindow(c_.ApplyStartup, SW_HIDE);
       break;
     case Page::Settings:
-      ::SetWindowTextW(c_.lblTitle, L"Settings");
+      ::SetWindowTextW(c_.page_title, L"Settings");
       settings_page_->Load();
       ::SetWindowTextW(c_.ApplyStartup, kApplySettings);
       ::EnableWindow(c_.ApplyStartup, FALSE);

@@ -90,8 +90,12 @@ class MainWindow : public widgets::WindowBase {
   Page page_ = Page::StartupList;
 
   struct Controls {
-    HWND ScanNow, picOther, lblOther, lblStartup, lblOptions, lblSettings, picHelpAbout,
-        lblAbuthelp, lblHelp, lblAbout, lblTitle, Frame1, Frame2, ApplyStartup;
+    HWND ScanNow;
+    // The "Startup Settings & Tools" panel: its header button and its three links.
+    HWND settings_panel, settings_header, startup_link, options_link, settings_link;
+    // The "Help & Support" panel: its header button and its two links.
+    HWND help_panel, help_header, help_link, about_link;
+    HWND page_title, tools_frame, settings_frame, ApplyStartup;
   } c_{};
   std::unique_ptr<StartupListPage> list_page_;
   std::unique_ptr<ToolsPage> tools_page_;
