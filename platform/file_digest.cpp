@@ -20,18 +20,21 @@ Sha256Hasher::Sha256Hasher() {
     failed_ = true;
     return;
   }
-  algorithm_ = algorithm;
+  algorithm_.reset(algorithm);
   // With a null object buffer the provider allocates the hash object itself (Windows 7 on).
   if (!Ok(::BCryptCreateHash(algorithm, &hash, nullptr, 0, nullptr, 0, 0))) {
     failed_ = true;
     return;
   }
-  hash_ = hash;
+  hash_.reset(hash);
 }
 
-Sha256Hasher::~Sha256Hasher() {
-  if (hash_) ::BCryptDestroyHash(static_cast<BCRYPT_HASH_HANDLE>(hash_));
-  if (algorithm_) ::BCryptCloseAlgorithmProvider(static_cast<BCRYPT_ALG_HANDLE>(algorithm_), 0);
+void Sha256Hasher::AlgorithmCloser::operator()(void* algorithm) const {
+  ::BCryptCloseAlgorithmProvider(static_cast<BCRYPT_ALG_HANDLE>(algorithm), 0);
+}
+
+void Sha256Hasher::HashCloser::operator()(void* hash) const {
+  ::BCryptDestroyHash(static_cast<BCRYPT_HASH_HANDLE>(hash));
 }
 
 bool Sha256Hasher::Update(std::span<const uint8_t> bytes) {
@@ -39,7 +42,7 @@ bool Sha256Hasher::Update(std::span<const uint8_t> bytes) {
   constexpr size_t kMaxPiece = 1u << 30;
   while (!bytes.empty()) {
     const size_t piece = bytes.size() < kMaxPiece ? bytes.size() : kMaxPiece;
-    if (!Ok(::BCryptHashData(static_cast<BCRYPT_HASH_HANDLE>(hash_),
+    if (!Ok(::BCryptHashData(static_cast<BCRYPT_HASH_HANDLE>(hash_.get()),
                              const_cast<PUCHAR>(bytes.data()), static_cast<ULONG>(piece), 0))) {
       failed_ = true;
       return false;
@@ -52,7 +55,7 @@ bool Sha256Hasher::Update(std::span<const uint8_t> bytes) {
 std::optional<Sha256Digest> Sha256Hasher::Finish() {
   if (failed_ || !hash_) return std::nullopt;
   Sha256Digest digest{};
-  const bool ok = Ok(::BCryptFinishHash(static_cast<BCRYPT_HASH_HANDLE>(hash_), digest.data(),
+  const bool ok = Ok(::BCryptFinishHash(static_cast<BCRYPT_HASH_HANDLE>(hash_.get()), digest.data(),
                                         static_cast<ULONG>(digest.size()), 0));
   failed_ = true;  // a finished hash takes no more data
   if (!ok) return std::nullopt;

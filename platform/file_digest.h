@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -17,7 +18,6 @@ class Sha256Hasher {
   Sha256Hasher();
   Sha256Hasher(const Sha256Hasher&) = delete;
   Sha256Hasher& operator=(const Sha256Hasher&) = delete;
-  ~Sha256Hasher();
 
   // False once any step has failed; Finish then gives nothing.
   bool Update(std::span<const uint8_t> bytes);
@@ -25,8 +25,16 @@ class Sha256Hasher {
   std::optional<Sha256Digest> Finish();
 
  private:
-  void* algorithm_ = nullptr;
-  void* hash_ = nullptr;
+  // Owners of the provider and hash handles (this header stays free of <windows.h>).
+  struct AlgorithmCloser {
+    void operator()(void* algorithm) const;
+  };
+  struct HashCloser {
+    void operator()(void* hash) const;
+  };
+  // Declared first, so that the hash is destroyed before its provider is closed.
+  std::unique_ptr<void, AlgorithmCloser> algorithm_;
+  std::unique_ptr<void, HashCloser> hash_;
   bool failed_ = false;
 };
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -15,7 +16,6 @@ class FileReader {
   explicit FileReader(const std::wstring& path);
   FileReader(const FileReader&) = delete;
   FileReader& operator=(const FileReader&) = delete;
-  ~FileReader();
 
   bool IsOpen() const;
   // The file's length in bytes as it is now; nothing when it cannot be read.
@@ -27,7 +27,11 @@ class FileReader {
   bool Rewind();
 
  private:
-  void* handle_;
+  // Closes the file handle (this header stays free of <windows.h>).
+  struct Closer {
+    void operator()(void* handle) const;
+  };
+  std::unique_ptr<void, Closer> handle_;  // empty when the file could not be opened
 };
 
 }  // namespace kelvo
