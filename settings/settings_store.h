@@ -10,7 +10,7 @@ namespace kelvo {
 
 inline constexpr wchar_t kSettingsKey[] = L"HKEY_LOCAL_MACHINE\\Software\\Torvane Pro";
 
-// The ten protection flags, in the order of the Settings page's check boxes.
+// The value names of the protection flags under the settings key.
 namespace flag {
 inline constexpr wchar_t kBho[] = L"BHO";
 inline constexpr wchar_t kStartup[] = L"Startup";
