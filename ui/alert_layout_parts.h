@@ -48,7 +48,7 @@ inline AlertControl Heading(int id, std::wstring text, int width) {
 
 // The shield in the top right corner.
 inline widgets::AlertPicture CornerShield(int width) {
-  return {Box{width - kShieldSize - kMargin, 8, kShieldSize, kShieldSize}, &DrawShield};
+  return {Box{width - kShieldSize - kMargin, 8, kShieldSize, kShieldSize}, kShieldIcon};
 }
 
 // The information frame from the heading down to `bottom`.
@@ -69,7 +69,7 @@ inline void AddRow(std::vector<AlertControl>& controls, int caption_id, std::wst
 
 // The question below the frame, with its badge on the left.
 inline void AddQuestion(AlertLayout& layout, int id, std::wstring text, int top) {
-  layout.pictures.push_back({Box{18, top, kBadgeSize, kBadgeSize}, &DrawQuestionBadge});
+  layout.pictures.push_back({Box{18, top, kBadgeSize, kBadgeSize}, kQuestionBadgeIcon});
   layout.controls.push_back({id, ControlKind::Wrapped, std::move(text),
                              Box{58, top, layout.width - 58 - 18, 30}, AlertFont::Message});
 }

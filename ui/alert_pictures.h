@@ -1,6 +1,6 @@
 #pragma once
-// The pictures the alert windows draw, each into a square of `size` pixels on white (drawn
-// large and averaged down by widgets::DrawSmooth).
+// The alert windows' colours and pictures. The pictures are icon resources (alert_pictures.rc,
+// made from their drawings by tools/alert_icons), loaded at the size the window needs.
 
 #include <windows.h>
 
@@ -9,13 +9,10 @@ namespace kelvo {
 inline constexpr COLORREF kAlertRed = RGB(224, 0, 0);
 inline constexpr COLORREF kAlertDarkBlue = RGB(0, 0, 128);
 
-// A red shield with a white exclamation mark: the guard has stopped something.
-void DrawShield(HDC dc, int size);
-// A light-blue disc with a question mark, beside the question.
-void DrawQuestionBadge(HDC dc, int size);
-// A globe whose route is bent aside by an arrow: a host name sent to another address.
-void DrawRedirectedGlobe(HDC dc, int size);
-// A house on a browser page: the start page.
-void DrawHomePage(HDC dc, int size);
+// The icon resources' identifiers.
+inline constexpr int kShieldIcon = 201;          // a red shield with an exclamation mark
+inline constexpr int kQuestionBadgeIcon = 202;   // a light-blue disc with a question mark
+inline constexpr int kRedirectedGlobeIcon = 203; // a globe whose route an arrow bends aside
+inline constexpr int kHomePageIcon = 204;        // a house on a browser page
 
 }  // namespace kelvo

@@ -48,7 +48,7 @@ widgets::AlertLayout HomepageAlertLayout(const HomepageAlertRequest& request) {
       shape.frame_bottom + 16 + parts::kButtonHeight + parts::kBottomMargin, kAlertDarkBlue,
       kHomepageCmdApprove);
   layout.frames.push_back(parts::InformationFrame(kClientWidth, shape.frame_bottom));
-  layout.pictures.push_back({Box{22, 70, kPictureSize, kPictureSize}, &DrawHomePage});
+  layout.pictures.push_back({Box{22, 70, kPictureSize, kPictureSize}, kHomePageIcon});
 
   auto& controls = layout.controls;
   controls.push_back(parts::Heading(Label(0), L"NEW HOMEPAGE ALERT", kClientWidth));

@@ -27,7 +27,7 @@ widgets::AlertLayout HostsLayout(const HostsAlertRequest& request) {
                                                  kClientHeight, kAlertRed, kHostsCmdApprove);
   layout.frames.push_back(parts::InformationFrame(kClientWidth, kFrameBottom));
   layout.pictures.push_back(parts::CornerShield(kClientWidth));
-  layout.pictures.push_back({Box{24, 73, kGlobeSize, kGlobeSize}, &DrawRedirectedGlobe});
+  layout.pictures.push_back({Box{24, 73, kGlobeSize, kGlobeSize}, kRedirectedGlobeIcon});
   layout.controls.push_back(parts::Heading(kHostsHeading, L"NEW HOST ENTRY ALERT", kClientWidth));
   const int value_right = kClientWidth - parts::kMargin - 10;
   parts::AddRow(layout.controls, kHostsEntryCaption, L"Host Entry:", kHostsEntry,

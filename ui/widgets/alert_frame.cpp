@@ -183,7 +183,7 @@ void AlertFrame::RenderBackground() {
     }
   }
   for (const AlertPicture& picture : layout_.pictures) {
-    DrawSmooth(dc.get(), S(picture.box.x), S(picture.box.y), S(picture.box.w), picture.draw);
+    DrawIconResource(dc.get(), S(picture.box.x), S(picture.box.y), S(picture.box.w), picture.icon);
   }
 }
 

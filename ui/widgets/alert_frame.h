@@ -59,7 +59,7 @@ struct AlertControl {
 
 struct AlertPicture {
   Box box;  // square: w is the size
-  PictureDraw draw = nullptr;
+  int icon = 0;  // the icon resource of the program that shows the window
 };
 
 struct AlertLayout {

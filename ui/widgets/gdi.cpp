@@ -24,6 +24,28 @@ UINT WindowDpi(HWND hwnd) {
   return dpi > 0 ? static_cast<UINT>(dpi) : 96;
 }
 
+void DrawIconResource(HDC target, int x, int y, int size, int id) {
+  // LoadIconWithScaleDown is not in every import library, so it is looked up; where the common
+  // controls lack it, LoadImage picks the nearest image and stretches it.
+  using LoadIconWithScaleDownFn = HRESULT(WINAPI*)(HINSTANCE, PCWSTR, int, int, HICON*);
+  static const auto load_scaled_down = [] {
+    const HMODULE controls = ::GetModuleHandleW(L"comctl32.dll");
+    return controls == nullptr
+               ? nullptr
+               : reinterpret_cast<LoadIconWithScaleDownFn>(reinterpret_cast<void*>(
+                     ::GetProcAddress(controls, "LoadIconWithScaleDown")));
+  }();
+  const HINSTANCE module = ::GetModuleHandleW(nullptr);
+  UniqueHicon icon;
+  if (load_scaled_down == nullptr ||
+      FAILED(load_scaled_down(module, MAKEINTRESOURCEW(id), size, size, icon.put()))) {
+    icon.reset(static_cast<HICON>(
+        ::LoadImageW(module, MAKEINTRESOURCEW(id), IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));
+  }
+  if (!icon) return;
+  ::DrawIconEx(target, x, y, icon.get(), size, size, 0, nullptr, DI_NORMAL);
+}
+
 void DrawSmooth(HDC target, int x, int y, int size, PictureDraw draw) {
   constexpr int k = 4;
   if (size <= 0 || draw == nullptr) return;

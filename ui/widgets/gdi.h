@@ -43,6 +43,10 @@ HFONT MakeFont(const wchar_t* face, int hundredths_of_point, bool bold, int dpi)
 // The DPI the window is shown at (the screen's when the system cannot say per window).
 UINT WindowDpi(HWND hwnd);
 
+// Draws the program's icon resource `id` as a square of `size` pixels at (x, y), loaded at that
+// size (scaled down from the next larger image when it has none of that size).
+void DrawIconResource(HDC target, int x, int y, int size, int id);
+
 // Draws a square picture of `size` pixels at (x, y): `draw` paints it four times larger on white
 // and the result is averaged down, which gives smooth edges without an anti-aliasing library.
 using PictureDraw = void (*)(HDC dc, int size);

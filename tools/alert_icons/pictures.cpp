@@ -1,10 +1,11 @@
-#include "ui/alert_pictures.h"
+#include "tools/alert_icons/pictures.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "platform/handles.h"
+#include "ui/alert_pictures.h"
 #include "ui/widgets/alert_frame.h"
 #include "ui/widgets/gdi.h"
 
