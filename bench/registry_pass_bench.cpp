@@ -120,10 +120,7 @@ double TimePass(int n, const std::optional<ExtraValue>& extra = std::nullopt) {
   kelvo::clsRegistryAccess registry;
   std::vector<std::wstring> lines;
   for (int i = 0; i < n; ++i) {
-    const HANDLE file = ::CreateFileW(Program(i).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-    ::WriteFile(file, "MZ", 2, nullptr, nullptr);
-    ::CloseHandle(file);
+    MakeFile(Program(i));
     registry.WriteString(kRunKey, ValueName(i), L"\"" + Program(i) + L"\" /background");
     lines.push_back(Program(i));
   }

@@ -197,8 +197,6 @@ void NewProgramAlert::cmdApprove_Click() {
 // Deny records first and acts after: an entry is disabled or moved only once its line is in
 // the list, so that every change the guard makes is one the list knows about and can undo.
 void NewProgramAlert::cmdDeny_Click() {
-  const std::wstring user_startup = UserStartupFolder();
-  const std::wstring common_startup = CommonStartupFolder();
   const std::wstring tasks_folder = ToLower(GetWindowsDir() + L"\\Tasks");
   const std::wstring& location = request_.SourceLocation;
   const std::wstring& entry = request_.EntryName;
@@ -243,8 +241,9 @@ void NewProgramAlert::cmdDeny_Click() {
   }
 
   const std::wstring lowered_entry = ToLower(entry);
-  const bool startup_file = ContainsFolder(lowered_entry, user_startup) ||
-                            ContainsFolder(lowered_entry, common_startup);
+  // The Startup folders are read only for the entries that can be files.
+  const bool startup_file = ContainsFolder(lowered_entry, UserStartupFolder()) ||
+                            ContainsFolder(lowered_entry, CommonStartupFolder());
   if (startup_file || Contains(lowered_entry, tasks_folder)) {
     if (!Record(L"-" + entry, false)) return;
     // The folder is made at every start; it may have gone since, or something else may stand

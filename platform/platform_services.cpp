@@ -116,13 +116,6 @@ bool OrdinaryFileExists(const std::wstring& path) {
   return false;
 }
 
-int64_t FileLength(const std::wstring& path) {
-  WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return -1;
-  if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return -1;
-  return (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-}
-
 std::optional<FileSizeAndTime> QueryFileSizeAndTime(const std::wstring& path) {
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
@@ -131,6 +124,11 @@ std::optional<FileSizeAndTime> QueryFileSizeAndTime(const std::wstring& path) {
       (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow,
       (static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
           data.ftLastWriteTime.dwLowDateTime};
+}
+
+int64_t FileLength(const std::wstring& path) {
+  const auto file = QueryFileSizeAndTime(path);
+  return file ? static_cast<int64_t>(file->size) : -1;
 }
 
 bool CopyFileReplacing(const std::wstring& from, const std::wstring& to) {

@@ -106,15 +106,6 @@ std::optional<RegData> QueryBytes(HKEY key, const std::wstring& name) {
   return std::nullopt;
 }
 
-// The data as text: every pair of bytes one character, an odd last byte a character of its own.
-std::optional<std::wstring> QueryRaw(HKEY key, const std::wstring& name) {
-  const auto data = QueryBytes(key, name);
-  if (!data) return std::nullopt;
-  std::wstring text((data->bytes.size() + 1) / sizeof(wchar_t), L'\0');
-  if (!data->bytes.empty()) std::memcpy(text.data(), data->bytes.data(), data->bytes.size());
-  return text;
-}
-
 std::wstring ValueName(std::wstring_view name) {
   return name == L"@" ? std::wstring() : std::wstring(name);
 }
@@ -189,18 +180,18 @@ std::wstring clsRegistryAccess::ReadString(std::wstring_view path, std::wstring_
                                            std::wstring_view default_text) const {
   const UniqueHkey key = OpenKey(path, KEY_READ | ViewAccess(View));
   if (!key) return CutAtNul(default_text);
-  const auto data = QueryRaw(key.get(), std::wstring(name));
+  const auto data = QueryBytes(key.get(), std::wstring(name));
   if (!data) return CutAtNul(default_text);
   // Blanks in front of the stored text are dropped, blanks behind it stay.
-  return TrimLeft(CutAtNul(*data));
+  return TrimLeft(StoredTextOf(*data));
 }
 
 std::wstring clsRegistryAccess::ReadStoredText(std::wstring_view path, std::wstring_view name,
                                                std::wstring_view default_text) const {
   const UniqueHkey key = OpenKey(path, KEY_READ | ViewAccess(View));
   if (!key) return CutAtNul(default_text);
-  const auto data = QueryRaw(key.get(), std::wstring(name));
-  return data ? CutAtNul(*data) : CutAtNul(default_text);
+  const auto data = QueryBytes(key.get(), std::wstring(name));
+  return data ? StoredTextOf(*data) : CutAtNul(default_text);
 }
 
 bool clsRegistryAccess::WriteString(std::wstring_view path, std::wstring_view name,

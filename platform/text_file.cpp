@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "platform/handles.h"
 #include "platform/text.h"
 
@@ -233,14 +235,11 @@ bool AppendTextLine(const std::wstring& path, std::wstring_view line, uint32_t* 
 
 bool ReplaceTextFile(const std::wstring& path, const std::vector<std::wstring>& lines,
                      uint32_t* error) {
-  for (const auto& line : lines) {
-    if (HoldsControlCharacter(line)) {
-      ::SetLastError(ERROR_INVALID_DATA);
-      return Fail(error);
-    }
+  if (std::any_of(lines.begin(), lines.end(), HoldsControlCharacter)) {
+    ::SetLastError(ERROR_INVALID_DATA);
+    return Fail(error);
   }
-  bool utf8 = false;
-  for (const auto& line : lines) utf8 = utf8 || !FitsAnsi(line);
+  const bool utf8 = !std::all_of(lines.begin(), lines.end(), FitsAnsi);
   std::string bytes = utf8 ? std::string(kUtf8Mark) : std::string();
   for (const auto& line : lines) {
     bytes += Encode(line, utf8);

@@ -130,7 +130,7 @@ class ServiceCheck {
     request.EntryName = name;
     alert.ShowFilePath(PathDisplay::Whole);
     request.SourceLocation = key;
-    request.ServiceImagePath = image.empty() ? L"x" : image;
+    request.ServiceImagePath = image;
     if (request.ItemName == L"x") request.ItemName = FileNameOf(path);
     alert.Show(context_.presenter);
   }

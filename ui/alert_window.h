@@ -15,7 +15,6 @@ namespace kelvo {
 // kAlertLblTextBase + i.
 inline constexpr wchar_t kAlertWindowClass[] = L"frmAlert";
 inline constexpr int kAlertLblTextBase = 100;
-inline constexpr int kAlertLblTextCount = 12;
 inline constexpr int kAlertPicIcon = 200;
 inline constexpr int kAlertPicSystem = 201;
 inline constexpr int kAlertLabel1 = 202;

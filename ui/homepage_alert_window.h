@@ -10,7 +10,6 @@ namespace kelvo {
 // The window class and the controls' identifiers: lblText(i) has kHomepageLblTextBase + i.
 inline constexpr wchar_t kHomepageAlertWindowClass[] = L"frmAlertHomepage";
 inline constexpr int kHomepageLblTextBase = 100;
-inline constexpr int kHomepageLblTextCount = 7;  // lblText(0) to lblText(6); lblText(5) unused
 inline constexpr int kHomepageTxtUrl = 150;
 inline constexpr int kHomepageCmdApprove = 300;  // "&Keep Current Homepage"
 inline constexpr int kHomepageCmdDeny = 301;     // "&Use New Homepage"

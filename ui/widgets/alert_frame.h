@@ -15,6 +15,7 @@
 
 #include "platform/handles.h"
 #include "ui/widgets/window.h"
+#include "ui/widgets/dpi.h"
 #include "ui/widgets/gdi.h"
 
 namespace kelvo::widgets {
@@ -95,7 +96,7 @@ class AlertFrame : public WindowBase {
   HWND hwnd() const { return window_; }
   HWND Child(int id) const { return ::GetDlgItem(window_, id); }
   // A 96-dpi length at the window's DPI.
-  int S(int value) const { return MulDiv(value, static_cast<int>(dpi_), 96); }
+  int S(int value) const { return Scale(value, static_cast<int>(dpi_)); }
 
  private:
   LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
