@@ -90,7 +90,8 @@ inline bool Shows(HWND window, std::wstring_view text) {
 inline std::set<DWORD> ProcessIds(const wchar_t* exe_name) {
   std::set<DWORD> ids;
   const HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  PROCESSENTRY32W entry{sizeof(entry)};
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof(entry);
   for (BOOL more = ::Process32FirstW(snapshot, &entry); more;
        more = ::Process32NextW(snapshot, &entry)) {
     if (::lstrcmpiW(entry.szExeFile, exe_name) == 0) ids.insert(entry.th32ProcessID);

@@ -429,8 +429,12 @@ TEST_F(MainWindow, HelpOpensTheHelpFileElseTheLocalManualElseTheWebManual) {
     SCOPED_TRACE(c.opened_by);
     ::DeleteFileW(help_file.c_str());
     ::DeleteFileW(manual.c_str());
-    if (c.help_file) ASSERT_TRUE(test::WriteBytes(help_file, "ITSF"));
-    if (c.manual) ASSERT_TRUE(test::WriteBytes(manual, "<html><title>Manual</title></html>"));
+    if (c.help_file) {
+      ASSERT_TRUE(test::WriteBytes(help_file, "ITSF"));
+    }
+    if (c.manual) {
+      ASSERT_TRUE(test::WriteBytes(manual, "<html><title>Manual</title></html>"));
+    }
     for (const auto& handler : handlers) ::DeleteFileW(markers.File(handler.marker_name).c_str());
     ASSERT_TRUE(test::WaitUntil([&] { return Enabled(window_, L"Help"); }));
     ASSERT_TRUE(ui::PressButton(window_, L"Help"));

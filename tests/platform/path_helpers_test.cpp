@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include "platform/text.h"
 #include "tests/support/registry_sandbox.h"
 #include "tests/support/scratch_files.h"
@@ -27,6 +29,20 @@ struct RewriteCase {
   std::wstring expected_result;
   std::wstring expected_variable;
 };
+
+// ExpandSystemPath gives the expanded text and leaves it in its argument too.
+struct ExpandCase {
+  std::wstring given;
+  std::wstring expected;
+};
+
+void ExpectExpansions(std::initializer_list<ExpandCase> cases) {
+  for (const ExpandCase& c : cases) {
+    std::wstring variable = c.given;
+    EXPECT_EQ(ExpandSystemPath(variable), c.expected) << c.given;
+    EXPECT_EQ(variable, c.expected) << c.given;
+  }
+}
 
 TEST(PathHelpers, WindowsAndSystemDirectoriesAreFoldersWithoutTrailingBackslash) {
   for (const std::wstring& dir : {GetWindowsDir(), GetSystemDir()}) {
@@ -159,7 +175,7 @@ TEST_F(SystemPathValues, ExpandSystemPathReplacesEachNotationInItsExactCase) {
   const std::wstring windows = GetWindowsDir();
   const std::wstring system = GetSystemDir();
 
-  const RewriteCase cases[] = {
+  ExpectExpansions({
       {L"%SystemRoot%\\x.exe", L"D:\\SysRoot\\x.exe"},
       {L"%ProgramFiles%\\A\\a.exe", L"E:\\Progs\\A\\a.exe"},
       {L"system32\\DRIVERS\\x.sys", windows + L"\\system32\\DRIVERS\\x.sys"},
@@ -177,29 +193,19 @@ TEST_F(SystemPathValues, ExpandSystemPathReplacesEachNotationInItsExactCase) {
       {L"%programfiles%\\x.exe", L"%programfiles%\\x.exe"},
       {L"C:\\system32\\x.sys", L"C:\\system32\\x.sys"},
       {L"", L""},
-  };
-  for (const auto& c : cases) {
-    std::wstring variable = c.given;
-    EXPECT_EQ(ExpandSystemPath(variable), c.expected_result) << c.given;
-    EXPECT_EQ(variable, c.expected_result) << c.given;
-  }
+  });
 }
 
 TEST_F(SystemPathValues, ExpandSystemPathRemovesTheNotationOfAMissingValue) {
   ASSERT_TRUE(test::DeleteRegValue(HKEY_LOCAL_MACHINE, kNt, L"SystemRoot"));
   ASSERT_TRUE(test::DeleteRegValue(HKEY_LOCAL_MACHINE, kCv, L"ProgramFilesDir"));
-  const RewriteCase cases[] = {
+  ExpectExpansions({
       {L"%SystemRoot%\\x.exe", L"\\x.exe"},
       {L"%ProgramFiles%\\A\\a.exe", L"\\A\\a.exe"},
       {L"\\systemroot\\x.sys", L"\\x.sys"},
       {L"%systemroot%\\x.exe", L"\\x.exe"},
       {L"\\SystemRoot\\System32\\x.sys", GetSystemDir() + L"\\x.sys"},
-  };
-  for (const auto& c : cases) {
-    std::wstring variable = c.given;
-    EXPECT_EQ(ExpandSystemPath(variable), c.expected_result) << c.given;
-    EXPECT_EQ(variable, c.expected_result) << c.given;
-  }
+  });
 }
 
 // Files that commands name: a program in a folder with a blank, a DLL and bare names in the system
