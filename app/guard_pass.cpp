@@ -93,7 +93,7 @@ constexpr GuardGroup kGuardPass[] = {
 // machine-wide Run value goes. Restore mode leaves the registration that "/uninstall" removed.
 void ProtectShell(const GuardState& state) {
   if (state.Restoring()) return;
-  clsRegistryAccess registry;
+  RegistryAccess registry;
   if (IsFlagOn(flag::kShell)) {
     registry.WriteString(kMachineWinlogonKey, kShellValue, kExplorerShell);
     RegisterAsShell();
@@ -124,7 +124,7 @@ void RunStep(GuardContext& context, const GuardStep& step) {
       YieldToWindows();
       break;
     case Step::ReenableTaskManager:
-      clsRegistryAccess().WriteDWORD(kTaskManagerPolicyKey, kTaskManagerPolicyValue, 0);
+      RegistryAccess().WriteDWORD(kTaskManagerPolicyKey, kTaskManagerPolicyValue, 0);
       break;
     case Step::SignalShellReady:
       // Set before any scanner can show an alert, so Winlogon does not wait on us.

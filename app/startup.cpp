@@ -23,7 +23,7 @@ constexpr std::wstring_view kShellSwitch = L"/shell";
 constexpr std::wstring_view kMainSwitch = L"/main";
 
 void WriteExplorerAsUserShell() {
-  clsRegistryAccess().WriteString(kUserWinlogonKey, kShellValue, kExplorerShell);
+  RegistryAccess().WriteString(kUserWinlogonKey, kShellValue, kExplorerShell);
 }
 
 // "/uninstall": the default shell comes back; on Yes a restore pass puts back what the program
@@ -41,7 +41,7 @@ void Uninstall(GuardState& state, AlertPresenter& presenter) {
     GuardContext context{state, presenter};
     RunGuardPass(context);  // the list must still exist while the restore pass runs
   } else {
-    clsRegistryAccess registry;
+    RegistryAccess registry;
     registry.WriteString(kStartPageKey, kStartPageValue, ReadSetting(kOldHomepage));
     registry.KillKey(kSettingsKey);
   }
@@ -100,7 +100,7 @@ int RunKelvo(std::wstring_view arguments, AlertPresenter& presenter) {
     WriteFirstRunDefaults();
     RegisterAsShell();
     RegisterSetupRunValue();
-    WriteSetting(kOldHomepage, clsRegistryAccess().ReadString(kStartPageKey, kStartPageValue));
+    WriteSetting(kOldHomepage, RegistryAccess().ReadString(kStartPageKey, kStartPageValue));
     open_main_window().CreateSystemCheckpoint();  // its outcome is not reported at first run
     first_run = true;
   } else if (IsFlagOn(flag::kShell)) {

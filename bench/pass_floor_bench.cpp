@@ -328,7 +328,7 @@ std::vector<Kind> Kinds() {
   std::vector<Kind> kinds;
   kinds.push_back({"Run values",
                    [](int n) {
-                     kelvo::clsRegistryAccess registry;
+                     kelvo::RegistryAccess registry;
                      std::vector<std::wstring> lines;
                      for (int i = 0; i < n; ++i) {
                        const std::wstring file = ProgramFile(L"app", i) + L".exe";
@@ -340,7 +340,7 @@ std::vector<Kind> Kinds() {
                      return lines;
                    },
                    [](int n) {
-                     kelvo::clsRegistryAccess registry;
+                     kelvo::RegistryAccess registry;
                      for (int i = 0; i < n; ++i) {
                        registry.KillValue(HKCU(kRunKey), Numbered(L"KelvoBench", i));
                        ::DeleteFileW((ProgramFile(L"app", i) + L".exe").c_str());
@@ -393,7 +393,7 @@ std::vector<Kind> Kinds() {
                    },
                    [](const FloorList& list) { return FloorFolder(list, kelvo::GetWindowsDir() + L"\\Tasks"); }});
   const auto make_objects = [](int n, bool by_value) {
-    kelvo::clsRegistryAccess registry;
+    kelvo::RegistryAccess registry;
     std::vector<std::wstring> lines;
     for (int i = 0; i < n; ++i) {
       const std::wstring file = ProgramFile(by_value ? L"hook" : L"helper", i) + L".dll";
@@ -411,7 +411,7 @@ std::vector<Kind> Kinds() {
     return lines;
   };
   const auto remove_objects = [](int n, bool by_value) {
-    kelvo::clsRegistryAccess registry;
+    kelvo::RegistryAccess registry;
     for (int i = 0; i < n; ++i) {
       const std::wstring clsid = Clsid(i + (by_value ? 500000 : 0));
       if (by_value) {
@@ -453,7 +453,7 @@ std::vector<Kind> Kinds() {
   // Each service in a folder of its own, as installed services are.
   kinds.push_back({"services",
                    [](int n) {
-                     kelvo::clsRegistryAccess registry;
+                     kelvo::RegistryAccess registry;
                      std::vector<std::wstring> lines;
                      for (int i = 0; i < n; ++i) {
                        const std::wstring folder = ProgramFile(L"Vendor", i);
@@ -468,7 +468,7 @@ std::vector<Kind> Kinds() {
                      return lines;
                    },
                    [](int n) {
-                     kelvo::clsRegistryAccess registry;
+                     kelvo::RegistryAccess registry;
                      for (int i = 0; i < n; ++i) {
                        registry.KillKey(HKLM(kServicesKey) + L"\\" + Numbered(L"KelvoBench", i));
                        ::DeleteFileW((ProgramFile(L"Vendor", i) + L"\\service.exe").c_str());
@@ -605,7 +605,7 @@ int main(int argc, char** argv) {
   }
   const std::wstring hosts_path = kelvo::GetSystemDir() + L"\\drivers\\etc\\hosts";
   const std::optional<std::string> old_hosts = ReadBytes(hosts_path);
-  kelvo::clsRegistryAccess registry;
+  kelvo::RegistryAccess registry;
   const bool had_settings = registry.KeyExists(kelvo::kSettingsKey);
   std::vector<std::wstring> old_flags;
   for (const wchar_t* flag : kelvo::kProtectionFlags) {

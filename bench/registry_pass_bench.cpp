@@ -117,7 +117,7 @@ struct ExtraValue {
 
 // Seconds for the fastest of a few passes over n settled values (and the extra value, if any).
 double TimePass(int n, const std::optional<ExtraValue>& extra = std::nullopt) {
-  kelvo::clsRegistryAccess registry;
+  kelvo::RegistryAccess registry;
   std::vector<std::wstring> lines;
   for (int i = 0; i < n; ++i) {
     MakeFile(Program(i));
@@ -142,7 +142,7 @@ double TimePass(int n, const std::optional<ExtraValue>& extra = std::nullopt) {
 // Seconds for the fastest of a few passes over n settled helper objects and n settled automatic
 // services.
 double TimeObjectsAndServices(int n) {
-  kelvo::clsRegistryAccess registry;
+  kelvo::RegistryAccess registry;
   std::vector<std::wstring> lines;
   for (int i = 0; i < n; ++i) {
     MakeFile(Library(i));
@@ -182,10 +182,10 @@ int main(int argc, char** argv) {
     old_list = *kelvo::ReadApprovalLines();
   }
   const auto& flags = kelvo::kProtectionFlags;
-  const bool had_settings = kelvo::clsRegistryAccess().KeyExists(kelvo::kSettingsKey);
+  const bool had_settings = kelvo::RegistryAccess().KeyExists(kelvo::kSettingsKey);
   std::vector<std::wstring> old_flags;
   for (const wchar_t* flag : flags) {
-    old_flags.push_back(kelvo::clsRegistryAccess().ReadStoredText(kelvo::kSettingsKey, flag, L"\x1"));
+    old_flags.push_back(kelvo::RegistryAccess().ReadStoredText(kelvo::kSettingsKey, flag, L"\x1"));
     kelvo::WriteSetting(flag, std::wstring_view(flag) == L"Startup" ? L"1" : L"0");
   }
   ::CreateDirectoryW(L"C:\\kelvo-bench", nullptr);
@@ -206,12 +206,12 @@ int main(int argc, char** argv) {
   ::RemoveDirectoryW(L"C:\\kelvo-bench");
   for (size_t i = 0; i < old_flags.size(); ++i) {
     if (old_flags[i] == L"\x1") {
-      kelvo::clsRegistryAccess().KillValue(kelvo::kSettingsKey, flags[i]);
+      kelvo::RegistryAccess().KillValue(kelvo::kSettingsKey, flags[i]);
     } else {
       kelvo::WriteSetting(flags[i], old_flags[i]);
     }
   }
-  if (!had_settings) kelvo::clsRegistryAccess().KillKey(kelvo::kSettingsKey);
+  if (!had_settings) kelvo::RegistryAccess().KillKey(kelvo::kSettingsKey);
   if (old_list) {
     kelvo::RewriteApprovalList(*old_list);
   } else {

@@ -207,7 +207,7 @@ void NewProgramAlert::cmdDeny_Click() {
 
   // Disables a registry value: only the dashes change (and the screen saver's suffix); the value
   // keeps its type, its leading blanks and whatever it holds after its first NUL.
-  const auto deny_value = [&](clsRegistryAccess& registry, const std::wstring& key,
+  const auto deny_value = [&](RegistryAccess& registry, const std::wstring& key,
                               const std::wstring& name, const std::wstring& stored,
                               const std::wstring& suffix) {
     const std::wstring text = TrimLeft(stored);
@@ -229,7 +229,7 @@ void NewProgramAlert::cmdDeny_Click() {
 
   if (entry.size() == 38 && object_list) {
     // The server key is written in the registry view in which the object is listed.
-    clsRegistryAccess classes(ViewOfKeyPath(location));
+    RegistryAccess classes(ViewOfKeyPath(location));
     const std::wstring server = L"HKEY_CLASSES_ROOT\\CLSID\\" + entry + L"\\InprocServer32";
     deny_value(classes, server, L"@", classes.ReadStoredText(server, L""), L"");
     return;

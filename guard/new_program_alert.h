@@ -64,7 +64,7 @@ class NewProgramAlert {
   std::wstring EntryTitle() const;
 
   GuardState& state_;
-  clsRegistryAccess registry_;  // the window's own accessor; Deny reads and writes with it
+  RegistryAccess registry_;  // the window's own accessor; Deny reads and writes with it
   AlertRequest request_;
   AlertPresenter* presenter_ = nullptr;  // the one answering, while Show runs
   bool answered_ = false;

@@ -205,13 +205,13 @@ std::wstring GetSystemDir() {
 
 std::wstring UserStartupFolder() {
   return Remembered(g_names.user_startup, [] {
-    return clsRegistryAccess().ReadString(kUserShellFolders, L"Startup");
+    return RegistryAccess().ReadString(kUserShellFolders, L"Startup");
   });
 }
 
 std::wstring CommonStartupFolder() {
   return Remembered(g_names.common_startup, [] {
-    return clsRegistryAccess().ReadString(kCommonShellFolders, L"Common Startup");
+    return RegistryAccess().ReadString(kCommonShellFolders, L"Common Startup");
   });
 }
 
@@ -244,11 +244,11 @@ void CompleteWithFolder(std::wstring& path, const std::wstring& folder) {
 
 std::wstring ExpandSystemPath(std::wstring& text) {
   const std::wstring system_root = Remembered(g_names.system_root, [] {
-    return clsRegistryAccess().ReadString(
+    return RegistryAccess().ReadString(
         L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion", L"SystemRoot");
   });
   const std::wstring program_files = Remembered(g_names.program_files, [] {
-    return clsRegistryAccess().ReadString(
+    return RegistryAccess().ReadString(
         L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion", L"ProgramFilesDir");
   });
 

@@ -112,7 +112,7 @@ std::wstring ValueName(std::wstring_view name) {
 
 // Opens the key for a write; while CreateKeyIfDoesntExists is set, a missing key (and the keys
 // above it) is created first.
-UniqueHkey OpenForWriting(clsRegistryAccess& registry, std::wstring_view path, REGSAM access) {
+UniqueHkey OpenForWriting(RegistryAccess& registry, std::wstring_view path, REGSAM access) {
   if (!registry.KeyExists(path)) {
     if (!registry.CreateKeyIfDoesntExists) return UniqueHkey();
     registry.CreateKey(path);
@@ -176,7 +176,7 @@ RegistryView ViewOfKeyPath(std::wstring_view path) {
   return Contains(lowered, L"\\wow6432node\\") ? RegistryView::Bits32 : RegistryView::Native;
 }
 
-std::wstring clsRegistryAccess::ReadString(std::wstring_view path, std::wstring_view name,
+std::wstring RegistryAccess::ReadString(std::wstring_view path, std::wstring_view name,
                                            std::wstring_view default_text) const {
   const UniqueHkey key = OpenKey(path, KEY_READ | ViewAccess(View));
   if (!key) return CutAtNul(default_text);
@@ -186,7 +186,7 @@ std::wstring clsRegistryAccess::ReadString(std::wstring_view path, std::wstring_
   return TrimLeft(StoredTextOf(*data));
 }
 
-std::wstring clsRegistryAccess::ReadStoredText(std::wstring_view path, std::wstring_view name,
+std::wstring RegistryAccess::ReadStoredText(std::wstring_view path, std::wstring_view name,
                                                std::wstring_view default_text) const {
   const UniqueHkey key = OpenKey(path, KEY_READ | ViewAccess(View));
   if (!key) return CutAtNul(default_text);
@@ -194,7 +194,7 @@ std::wstring clsRegistryAccess::ReadStoredText(std::wstring_view path, std::wstr
   return data ? StoredTextOf(*data) : CutAtNul(default_text);
 }
 
-bool clsRegistryAccess::WriteString(std::wstring_view path, std::wstring_view name,
+bool RegistryAccess::WriteString(std::wstring_view path, std::wstring_view name,
                                     std::wstring_view text) {
   const std::wstring value_name = ValueName(name);
   const UniqueHkey key = OpenForWriting(*this, path, KEY_WRITE);
@@ -206,14 +206,14 @@ bool clsRegistryAccess::WriteString(std::wstring_view path, std::wstring_view na
          ERROR_SUCCESS;
 }
 
-std::optional<RegData> clsRegistryAccess::ReadValue(std::wstring_view path,
+std::optional<RegData> RegistryAccess::ReadValue(std::wstring_view path,
                                                    std::wstring_view name) const {
   const UniqueHkey key = OpenKey(path, KEY_READ | ViewAccess(View));
   if (!key) return std::nullopt;
   return QueryBytes(key.get(), std::wstring(name));
 }
 
-std::optional<uint32_t> clsRegistryAccess::ReadValueType(std::wstring_view path,
+std::optional<uint32_t> RegistryAccess::ReadValueType(std::wstring_view path,
                                                         std::wstring_view name) const {
   const UniqueHkey key = OpenKey(path, KEY_READ | ViewAccess(View));
   if (!key) return std::nullopt;
@@ -225,7 +225,7 @@ std::optional<uint32_t> clsRegistryAccess::ReadValueType(std::wstring_view path,
   return type;
 }
 
-bool clsRegistryAccess::WriteValue(std::wstring_view path, std::wstring_view name,
+bool RegistryAccess::WriteValue(std::wstring_view path, std::wstring_view name,
                                    const RegData& data) {
   const UniqueHkey key = OpenForWriting(*this, path, KEY_WRITE);
   if (!key) return false;
@@ -234,7 +234,7 @@ bool clsRegistryAccess::WriteValue(std::wstring_view path, std::wstring_view nam
                           static_cast<DWORD>(data.bytes.size())) == ERROR_SUCCESS;
 }
 
-bool clsRegistryAccess::WriteStringKeepingType(std::wstring_view path, std::wstring_view name,
+bool RegistryAccess::WriteStringKeepingType(std::wstring_view path, std::wstring_view name,
                                                std::wstring_view text) {
   const std::wstring value_name = ValueName(name);
   const UniqueHkey key = OpenForWriting(*this, path, KEY_READ | KEY_WRITE);
@@ -259,7 +259,7 @@ bool clsRegistryAccess::WriteStringKeepingType(std::wstring_view path, std::wstr
                           static_cast<DWORD>(data.bytes.size())) == ERROR_SUCCESS;
 }
 
-uint32_t clsRegistryAccess::ReadDWORD(std::wstring_view path, std::wstring_view name,
+uint32_t RegistryAccess::ReadDWORD(std::wstring_view path, std::wstring_view name,
                                       uint32_t default_value) const {
   const UniqueHkey key = OpenKey(path, KEY_READ | ViewAccess(View));
   if (!key) return default_value;
@@ -273,7 +273,7 @@ uint32_t clsRegistryAccess::ReadDWORD(std::wstring_view path, std::wstring_view 
   return value;
 }
 
-bool clsRegistryAccess::WriteDWORD(std::wstring_view path, std::wstring_view name,
+bool RegistryAccess::WriteDWORD(std::wstring_view path, std::wstring_view name,
                                    uint32_t value) {
   const UniqueHkey key = OpenForWriting(*this, path, KEY_WRITE);
   if (!key) return false;
@@ -283,7 +283,7 @@ bool clsRegistryAccess::WriteDWORD(std::wstring_view path, std::wstring_view nam
                           reinterpret_cast<const BYTE*>(&data), sizeof(data)) == ERROR_SUCCESS;
 }
 
-long clsRegistryAccess::EnumKeys(std::wstring_view path, std::vector<std::wstring>& names) const {
+long RegistryAccess::EnumKeys(std::wstring_view path, std::vector<std::wstring>& names) const {
   names.clear();
   const UniqueHkey key = OpenKey(path, KEY_READ | ViewAccess(View));
   if (!key) return -1;
@@ -307,7 +307,7 @@ long clsRegistryAccess::EnumKeys(std::wstring_view path, std::vector<std::wstrin
   return static_cast<long>(names.size());
 }
 
-long clsRegistryAccess::EnumValues(std::wstring_view path, std::vector<std::wstring>& names,
+long RegistryAccess::EnumValues(std::wstring_view path, std::vector<std::wstring>& names,
                                    std::vector<RegValue>& values) const {
   const UniqueHkey key = OpenKey(path, KEY_READ | ViewAccess(View));
   if (!key) return -1;
@@ -371,7 +371,7 @@ long clsRegistryAccess::EnumValues(std::wstring_view path, std::vector<std::wstr
   return static_cast<long>(names.size());
 }
 
-long clsRegistryAccess::EnumValueNames(std::wstring_view path,
+long RegistryAccess::EnumValueNames(std::wstring_view path,
                                        std::vector<std::wstring>& names) const {
   const UniqueHkey key = OpenKey(path, KEY_READ | ViewAccess(View));
   if (!key) return -1;
@@ -396,14 +396,14 @@ long clsRegistryAccess::EnumValueNames(std::wstring_view path,
   return static_cast<long>(names.size());
 }
 
-void clsRegistryAccess::KillValue(std::wstring_view path, std::wstring_view name) {
+void RegistryAccess::KillValue(std::wstring_view path, std::wstring_view name) {
   const UniqueHkey key = OpenKey(path, KEY_SET_VALUE | ViewAccess(View));
   if (!key) return;
   const std::wstring value_name(name);
   ::RegDeleteValueW(key.get(), value_name.c_str());
 }
 
-void clsRegistryAccess::KillKey(std::wstring_view path) {
+void RegistryAccess::KillKey(std::wstring_view path) {
   // Only a key that opens with full access is deleted; a root key itself never is.
   if (!KeyExists(path)) return;
   const KeyPath parsed = ParseKeyPath(path);
@@ -412,11 +412,11 @@ void clsRegistryAccess::KillKey(std::wstring_view path) {
   ::RegDeleteKeyExW(parsed.root, parsed.subkey.c_str(), ViewAccess(View), 0);
 }
 
-bool clsRegistryAccess::KeyExists(std::wstring_view path) const {
+bool RegistryAccess::KeyExists(std::wstring_view path) const {
   return static_cast<bool>(OpenKey(path, KEY_ALL_ACCESS | ViewAccess(View)));
 }
 
-bool clsRegistryAccess::CreateKey(std::wstring_view path) {
+bool RegistryAccess::CreateKey(std::wstring_view path) {
   const KeyPath parsed = ParseKeyPath(path);
   if (parsed.root == nullptr) return false;
   UniqueHkey created;

@@ -1,5 +1,5 @@
 #pragma once
-// clsRegistryAccess: the one way the program reads and writes the registry. A key is named by
+// RegistryAccess: the one way the program reads and writes the registry. A key is named by
 // one text, root name first ("HKEY_LOCAL_MACHINE\Software\Torvane Pro" or "HKLM\..."). Every
 // operation opens the key, does one thing and closes it again; no operation throws: failures
 // show up as the default of a read, false from a write or -1 from an enumeration.
@@ -55,10 +55,10 @@ std::wstring ViewKeyPath(std::wstring_view path, RegistryView view);
 // "WOW6432Node" key (any letter case).
 RegistryView ViewOfKeyPath(std::wstring_view path);
 
-class clsRegistryAccess {
+class RegistryAccess {
  public:
-  clsRegistryAccess() = default;
-  explicit clsRegistryAccess(RegistryView view) : View(view) {}
+  RegistryAccess() = default;
+  explicit RegistryAccess(RegistryView view) : View(view) {}
 
   // While true, writes create a missing key (and the keys above it) first.
   bool CreateKeyIfDoesntExists = true;
@@ -118,7 +118,7 @@ std::wstring StoredTextOf(const RegData& data);
 
 // One key opened for reading and kept open for several reads: each read is a single question to
 // the registry instead of an open, the read and a close. For a walk over many values of one key,
-// or several values of one key. The reads give what clsRegistryAccess's reads of the same names
+// or several values of one key. The reads give what RegistryAccess's reads of the same names
 // give; a key that cannot be opened reads as missing.
 class RegistryKeyReader {
  public:

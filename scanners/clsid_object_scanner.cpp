@@ -33,7 +33,7 @@ namespace {
 
 struct ClsidRules {
   // How the key lists its CLSIDs: by subkey or by value name.
-  long (clsRegistryAccess::*list)(std::wstring_view, std::vector<std::wstring>&) const;
+  long (RegistryAccess::*list)(std::wstring_view, std::vector<std::wstring>&) const;
   // Helper objects resolve the server text as a command. The value lists take it as the file's
   // path: expanded when it names no file as it stands, and completed from the system and Windows
   // directories when it is a bare name.
@@ -47,10 +47,10 @@ struct ClsidRules {
 };
 
 const ClsidRules kHelperObjectRules{
-    &clsRegistryAccess::EnumKeys, false, false,
+    &RegistryAccess::EnumKeys, false, false,
     {L"system32\\browseui.dll", L"system32\\msdxm.ocx"}};
 const ClsidRules kValueListRules{
-    &clsRegistryAccess::EnumValueNames, true, true,
+    &RegistryAccess::EnumValueNames, true, true,
     {L"system32\\browseui.dll", L"system32\\msdxm.ocx", L"system32\\shell32.dll"}};
 
 // The approval list indexed for the four tests, rebuilt only when the list changed.
@@ -172,7 +172,7 @@ class ClsidObjectCheck {
   }
 
   GuardContext& context_;
-  clsRegistryAccess registry_;
+  RegistryAccess registry_;
   const std::wstring key_path_;
   const ClsidRules& rules_;
 };

@@ -12,7 +12,7 @@ namespace {
 // More than 4 characters in the address box: only the first-run layout can have them.
 constexpr size_t kShortestTypedAddress = 5;
 
-void WriteBoth(clsRegistryAccess& registry, const std::wstring& address) {
+void WriteBoth(RegistryAccess& registry, const std::wstring& address) {
   registry.WriteString(kStartPageKey, kStartPageValue, address);
   registry.WriteString(kSettingsKey, kHomepageData, address);
 }
@@ -20,7 +20,7 @@ void WriteBoth(clsRegistryAccess& registry, const std::wstring& address) {
 }  // namespace
 
 void ApplyHomepageAnswer(const HomepageAlertRequest& request, const HomepageAnswer& answer) {
-  clsRegistryAccess registry;
+  RegistryAccess registry;
   if (answer.Choice == HomepageChoice::KeepCurrent) {
     if (request.Layout == HomepageLayout::Comparison) {
       // The change is undone: the recorded homepage goes back to the browser.
@@ -36,7 +36,7 @@ void ApplyHomepageAnswer(const HomepageAlertRequest& request, const HomepageAnsw
 }
 
 void GuardHomepage(GuardContext& context) {
-  clsRegistryAccess registry;
+  RegistryAccess registry;
   if (context.state.Restoring()) {
     const std::wstring old_homepage = registry.ReadString(kSettingsKey, kOldHomepage);
     if (!old_homepage.empty()) registry.WriteString(kStartPageKey, kStartPageValue, old_homepage);

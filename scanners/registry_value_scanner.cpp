@@ -45,7 +45,7 @@ std::wstring DisabledText(std::wstring text, bool screen_saver) {
   return text;
 }
 
-bool HoldsCommand(const clsRegistryAccess& registry, std::wstring_view key_path,
+bool HoldsCommand(const RegistryAccess& registry, std::wstring_view key_path,
                   std::wstring_view name) {
   const auto type = registry.ReadValueType(key_path, name);
   return type && IsCommandType(*type);
@@ -53,7 +53,7 @@ bool HoldsCommand(const clsRegistryAccess& registry, std::wstring_view key_path,
 
 // Winlogon starts what "Userinit" names: everything after "userinit.exe" goes. A value without
 // "userinit.exe" in exactly that case is left alone rather than cut to nothing.
-void RepairUserinit(clsRegistryAccess& registry, std::wstring_view key_path) {
+void RepairUserinit(RegistryAccess& registry, std::wstring_view key_path) {
   if (!HoldsCommand(registry, key_path, kUserinitValue)) return;
   const std::wstring value = Trim(registry.ReadString(key_path, kUserinitValue));
   const size_t position = value.find(L"userinit.exe");
@@ -132,7 +132,7 @@ class RegistryValueScan {
 
  private:
   GuardContext& context_;
-  clsRegistryAccess registry_;
+  RegistryAccess registry_;
   // The key stays open for the walk over its values.
   const RegistryKeyReader reader_;
   std::wstring key_path_;
@@ -144,7 +144,7 @@ class RegistryValueScan {
 void ScanRegistryValues(GuardContext& context, std::wstring_view key_path,
                         std::wstring_view value_name, RegistryView view) {
   context.state.CurrentItemPath.clear();
-  clsRegistryAccess registry(view);
+  RegistryAccess registry(view);
   std::vector<std::wstring> names;
   if (EqualsNoCase(value_name, kScreenSaverValue)) {
     names.emplace_back(value_name);

@@ -137,7 +137,7 @@ class ServiceCheck {
 
  private:
   GuardContext& context_;
-  clsRegistryAccess registry_;
+  RegistryAccess registry_;
   const bool manual_too_;
 };
 
@@ -146,7 +146,7 @@ class ServiceCheck {
 void ScanServices(GuardContext& context) {
   context.state.CurrentItemPath.clear();
   std::vector<std::wstring> names;
-  clsRegistryAccess().EnumKeys(kServicesKey, names);
+  RegistryAccess().EnumKeys(kServicesKey, names);
   const ScanWalk walk;
   ServiceCheck check(context);
   for (const std::wstring& name : names) {

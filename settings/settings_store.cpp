@@ -5,16 +5,16 @@
 namespace kelvo {
 
 std::wstring ReadSetting(std::wstring_view name) {
-  return clsRegistryAccess().ReadString(kSettingsKey, name);
+  return RegistryAccess().ReadString(kSettingsKey, name);
 }
 
 void WriteSetting(std::wstring_view name, std::wstring_view text) {
-  clsRegistryAccess().WriteString(kSettingsKey, name, text);
+  RegistryAccess().WriteString(kSettingsKey, name, text);
 }
 
 bool IsFlagOn(std::wstring_view flag_name) {
   // Exactly "1": a stored " 1", "yes" or "true" leaves the flag off.
-  return clsRegistryAccess().ReadStoredText(kSettingsKey, flag_name) == L"1";
+  return RegistryAccess().ReadStoredText(kSettingsKey, flag_name) == L"1";
 }
 
 void WriteFirstRunDefaults() {
@@ -26,12 +26,12 @@ void WriteFirstRunDefaults() {
   WriteSetting(kFirstTime, L"1");
 }
 
-void RegisterAsShell() { clsRegistryAccess().WriteString(kUserWinlogonKey, kShellValue, kShellCommand); }
+void RegisterAsShell() { RegistryAccess().WriteString(kUserWinlogonKey, kShellValue, kShellCommand); }
 
 void RegisterSetupRunValue() {
-  clsRegistryAccess().WriteString(kMachineRunKey, kRunValueName, kSetupCommand);
+  RegistryAccess().WriteString(kMachineRunKey, kRunValueName, kSetupCommand);
 }
 
-void RemoveSetupRunValue() { clsRegistryAccess().KillValue(kMachineRunKey, kRunValueName); }
+void RemoveSetupRunValue() { RegistryAccess().KillValue(kMachineRunKey, kRunValueName); }
 
 }  // namespace kelvo

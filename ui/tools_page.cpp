@@ -56,7 +56,7 @@ ToolsPage::ToolsPage(HWND frame, int first_id) : first_id_(first_id) {
 }
 
 void ToolsPage::ShowStartState() {
-  const clsRegistryAccess registry;
+  const RegistryAccess registry;
   SetProtectionStatus(
       Contains(registry.ReadString(kUserWinlogonKey, kShellValue), L"Kelvo.exe") ||
       Contains(registry.ReadString(kMachineWinlogonKey, kShellValue), L"Kelvo.exe"));
@@ -121,7 +121,7 @@ void ToolsPage::Click(int id, const std::function<bool()>& create_checkpoint) {
 void ToolsPage::Enable_Click() {
   // The caption tells the state: anything but "Enable" means the protection is on.
   if (TextOf(buttons_[kEnable]) != kDisabledCaption) {
-    clsRegistryAccess().WriteString(kUserWinlogonKey, kShellValue, kExplorerShell);
+    RegistryAccess().WriteString(kUserWinlogonKey, kShellValue, kExplorerShell);
     RemoveSetupRunValue();
     SetProtectionStatus(false);
   } else {

@@ -23,15 +23,15 @@ using test::ScratchRegistryKey;
 
 using namespace std::string_literals;
 
-class RegistryAccess : public ::testing::Test {
+class RegistryAccessTest : public ::testing::Test {
  protected:
   ScratchRegistryKey scratch_{HKEY_CURRENT_USER, L"Software\\Kelvo Tests\\Registry"};
   const std::wstring subkey_ = scratch_.Subkey();
   const std::wstring path_ = scratch_.Path();
-  clsRegistryAccess registry_;
+  RegistryAccess registry_;
 };
 
-TEST_F(RegistryAccess, RootNamesLongOrShortInAnyCaseAddressTheSameKey) {
+TEST_F(RegistryAccessTest, RootNamesLongOrShortInAnyCaseAddressTheSameKey) {
   ScratchRegistryKey machine(HKEY_LOCAL_MACHINE, L"Software\\Kelvo Tests Roots");
   ASSERT_TRUE(PutRegString(HKEY_LOCAL_MACHINE, machine.Subkey(), L"Marker", L"machine"));
   ASSERT_TRUE(PutRegString(HKEY_CURRENT_USER, subkey_, L"Marker", L"user"));
@@ -62,7 +62,7 @@ TEST_F(RegistryAccess, RootNamesLongOrShortInAnyCaseAddressTheSameKey) {
   }
 }
 
-TEST_F(RegistryAccess, LongRootNameInsideTheSubkeyPathIsShortenedToo) {
+TEST_F(RegistryAccessTest, LongRootNameInsideTheSubkeyPathIsShortenedToo) {
   ScratchRegistryKey machine(HKEY_LOCAL_MACHINE, L"Software\\Kelvo Tests Roots");
   ASSERT_TRUE(PutRegString(HKEY_LOCAL_MACHINE, machine.Subkey() + L"\\HKUS", L"Marker", L"short"));
 
@@ -77,12 +77,12 @@ TEST_F(RegistryAccess, LongRootNameInsideTheSubkeyPathIsShortenedToo) {
 
 // Performance data never reports the size it needs: the read must still end, with the data
 // block's "PERF" signature in front.
-TEST_F(RegistryAccess, PerformanceDataIsReadAlthoughItsSizeIsNotReported) {
+TEST_F(RegistryAccessTest, PerformanceDataIsReadAlthoughItsSizeIsNotReported) {
   const std::wstring data = registry_.ReadString(L"HKEY_PERFORMANCE_DATA", L"Global", L"none");
   EXPECT_EQ(data.substr(0, 4), L"PERF");
 }
 
-TEST_F(RegistryAccess, UnknownRootFailsEveryOperation) {
+TEST_F(RegistryAccessTest, UnknownRootFailsEveryOperation) {
   for (const wchar_t* path : {L"HKXX\\Software", L"HKXX", L"Software\\Microsoft"}) {
     SCOPED_TRACE(path);
     EXPECT_EQ(registry_.ReadString(path, L"x", L"fallback"), L"fallback");
@@ -107,7 +107,7 @@ TEST_F(RegistryAccess, UnknownRootFailsEveryOperation) {
   }
 }
 
-TEST_F(RegistryAccess, AtNamesTheDefaultValueForWriteStringOnly) {
+TEST_F(RegistryAccessTest, AtNamesTheDefaultValueForWriteStringOnly) {
   ASSERT_TRUE(registry_.WriteString(path_, L"@", L"default text"));
   EXPECT_EQ(GetRegString(HKEY_CURRENT_USER, subkey_, L""), L"default text");
   EXPECT_FALSE(GetRegValue(HKEY_CURRENT_USER, subkey_, L"@"));
@@ -121,7 +121,7 @@ TEST_F(RegistryAccess, AtNamesTheDefaultValueForWriteStringOnly) {
   EXPECT_EQ(GetRegString(HKEY_CURRENT_USER, subkey_, L""), L"default text");
 }
 
-TEST_F(RegistryAccess, WritesCreateMissingKeysAndStoreTheirTypes) {
+TEST_F(RegistryAccessTest, WritesCreateMissingKeysAndStoreTheirTypes) {
   const std::wstring deep = subkey_ + L"\\One\\Two\\Three";
   ASSERT_FALSE(RegKeyPresent(HKEY_CURRENT_USER, subkey_ + L"\\One"));
 
@@ -138,7 +138,7 @@ TEST_F(RegistryAccess, WritesCreateMissingKeysAndStoreTheirTypes) {
   EXPECT_EQ(registry_.ReadDWORD(L"HKCU\\" + subkey_ + L"\\Other\\Key", L"Number", 0), 0xFFFFFFFFu);
 
   // With creation turned off, a write to a missing key writes nothing.
-  clsRegistryAccess no_create;
+  RegistryAccess no_create;
   no_create.CreateKeyIfDoesntExists = false;
   EXPECT_FALSE(no_create.WriteString(path_ + L"\\Absent", L"x", L"y"));
   EXPECT_FALSE(RegKeyPresent(HKEY_CURRENT_USER, subkey_ + L"\\Absent"));
@@ -148,7 +148,7 @@ TEST_F(RegistryAccess, WritesCreateMissingKeysAndStoreTheirTypes) {
   EXPECT_TRUE(registry_.CreateKey(path_ + L"\\Made\\Here"));  // opening an existing key succeeds
 }
 
-TEST_F(RegistryAccess, KillKeyDeletesOnlyAKeyWithoutSubkeys) {
+TEST_F(RegistryAccessTest, KillKeyDeletesOnlyAKeyWithoutSubkeys) {
   ASSERT_TRUE(PutRegString(HKEY_CURRENT_USER, subkey_ + L"\\Parent\\Child", L"v", L"1"));
   ASSERT_TRUE(PutRegString(HKEY_CURRENT_USER, subkey_ + L"\\Parent", L"v", L"1"));
 
@@ -166,7 +166,7 @@ TEST_F(RegistryAccess, KillKeyDeletesOnlyAKeyWithoutSubkeys) {
   EXPECT_TRUE(RegKeyPresent(HKEY_CURRENT_USER, subkey_));
 }
 
-TEST_F(RegistryAccess, KillValueRemovesOneValue) {
+TEST_F(RegistryAccessTest, KillValueRemovesOneValue) {
   ASSERT_TRUE(PutRegString(HKEY_CURRENT_USER, subkey_, L"Gone", L"1"));
   ASSERT_TRUE(PutRegString(HKEY_CURRENT_USER, subkey_, L"Stays", L"1"));
   registry_.KillValue(path_, L"Gone");
@@ -181,7 +181,7 @@ void PutStoredText(const std::wstring& subkey, const std::wstring& name, const s
   ASSERT_TRUE(PutRegString(HKEY_CURRENT_USER, subkey, name, text));
 }
 
-TEST_F(RegistryAccess, ReadStringDropsLeadingBlanksKeepsTrailingOnesAndReadsAnyLength) {
+TEST_F(RegistryAccessTest, ReadStringDropsLeadingBlanksKeepsTrailingOnesAndReadsAnyLength) {
   const std::wstring padded_command = L"C:\\Evil\\evil.exe" + std::wstring(300, L' ');
   const struct {
     const wchar_t* name;
@@ -223,7 +223,7 @@ TEST_F(RegistryAccess, ReadStringDropsLeadingBlanksKeepsTrailingOnesAndReadsAnyL
   EXPECT_EQ(registry_.ReadString(path_, L"NoNul"), bare);
 }
 
-TEST_F(RegistryAccess, ReadsOfMissingValuesGiveTheDefault) {
+TEST_F(RegistryAccessTest, ReadsOfMissingValuesGiveTheDefault) {
   EXPECT_EQ(registry_.ReadString(path_, L"Missing"), L"");
   EXPECT_EQ(registry_.ReadString(path_, L"Missing", L"fallback"), L"fallback");
   EXPECT_EQ(registry_.ReadString(path_ + L"\\No Key", L"Missing", L" spaced "), L" spaced ");
@@ -237,7 +237,7 @@ TEST_F(RegistryAccess, ReadsOfMissingValuesGiveTheDefault) {
   EXPECT_EQ(registry_.ReadDWORD(path_, L"LongText", 9), 9u);  // more than 4 bytes
 }
 
-TEST_F(RegistryAccess, EnumKeysListsTheSubkeys) {
+TEST_F(RegistryAccessTest, EnumKeysListsTheSubkeys) {
   for (const wchar_t* name : {L"Alpha", L"Beta", L"Gamma With Blanks "}) {
     ASSERT_TRUE(PutRegString(HKEY_CURRENT_USER, subkey_ + L"\\" + name, L"v", L"1"));
   }
@@ -260,7 +260,7 @@ std::vector<BYTE> Utf16(std::wstring_view text) {
   return {first, first + text.size() * sizeof(wchar_t)};
 }
 
-TEST_F(RegistryAccess, WriteStringKeepingTypeChangesOnlyTheTextBeforeTheFirstNul) {
+TEST_F(RegistryAccessTest, WriteStringKeepingTypeChangesOnlyTheTextBeforeTheFirstNul) {
   const BYTE binary[] = {'C', 0, ':', 0, '\\', 0, 'x', 0, 0, 0};
   const struct {
     const wchar_t* name;
@@ -308,7 +308,7 @@ TEST_F(RegistryAccess, WriteStringKeepingTypeChangesOnlyTheTextBeforeTheFirstNul
   EXPECT_EQ(GetRegString(HKEY_CURRENT_USER, subkey_ + L"\\New\\Key", L"v"), L"x");
 }
 
-TEST_F(RegistryAccess, TypedReadsAndWritesKeepEveryByte) {
+TEST_F(RegistryAccessTest, TypedReadsAndWritesKeepEveryByte) {
   const std::vector<BYTE> odd = {'a', 0, 'b'};  // an odd length is kept too
   const struct {
     const wchar_t* name;
@@ -343,7 +343,7 @@ RegValue Text(std::wstring text) { return {RegValue::Kind::Text, std::move(text)
 RegValue Number(uint32_t number) { return {RegValue::Kind::Number, {}, number}; }
 RegValue Nothing() { return {}; }
 
-TEST_F(RegistryAccess, EnumValuesTagsEachValueByItsType) {
+TEST_F(RegistryAccessTest, EnumValuesTagsEachValueByItsType) {
   const BYTE bytes[] = {10, 0};
   const BYTE more_bytes[] = {0xFF, 0x01, 0xab};
   const wchar_t multi[] = L"a\0b\0";

@@ -52,11 +52,11 @@ TEST(RegistryView, TheThirtyTwoBitViewReadsAndWritesItsOwnKeys) {
   PutRegString(HKEY_LOCAL_MACHINE, native.Subkey(), L"Entry", L"x64 text");
   const std::wstring path = L"HKEY_LOCAL_MACHINE\\Software\\Kelvo Tests\\View";
 
-  clsRegistryAccess registry(RegistryView::Bits32);
+  RegistryAccess registry(RegistryView::Bits32);
   EXPECT_EQ(registry.ReadString(path, L"Entry"), L"x86 text");
-  EXPECT_EQ(clsRegistryAccess().ReadString(path, L"Entry"), L"x64 text");
+  EXPECT_EQ(RegistryAccess().ReadString(path, L"Entry"), L"x64 text");
   // The path the alert shows reaches the same key from the native view.
-  EXPECT_EQ(clsRegistryAccess().ReadString(ViewKeyPath(path, RegistryView::Bits32), L"Entry"),
+  EXPECT_EQ(RegistryAccess().ReadString(ViewKeyPath(path, RegistryView::Bits32), L"Entry"),
             L"x86 text");
 
   ASSERT_TRUE(registry.WriteStringKeepingType(path, L"Entry", L"-x86 text"));

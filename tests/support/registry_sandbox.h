@@ -1,6 +1,6 @@
 #pragma once
 // Registry fixtures for tests that work on the real registry of the test prefix. They talk to
-// the registry directly (not through clsRegistryAccess), so a test can set up and check values
+// the registry directly (not through RegistryAccess), so a test can set up and check values
 // independently of the code it tests.
 //
 //   ScratchRegistryKey key(HKEY_CURRENT_USER, L"Software\\Kelvo Tests\\Mine");

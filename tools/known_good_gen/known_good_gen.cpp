@@ -90,7 +90,7 @@ std::vector<std::wstring> GuardedFiles() {
   };
   const std::wstring services = L"HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\";
   std::vector<std::wstring> names;
-  kelvo::clsRegistryAccess registry;
+  kelvo::RegistryAccess registry;
   registry.EnumKeys(services, names);
   for (const auto& name : names) add(registry.ReadString(services + name, L"ImagePath"));
 
@@ -102,7 +102,7 @@ std::vector<std::wstring> GuardedFiles() {
       L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Shell Extensions\\Approved",
   };
   for (const auto view : {kelvo::RegistryView::Native, kelvo::RegistryView::Bits32}) {
-    const kelvo::clsRegistryAccess in_view(view);
+    const kelvo::RegistryAccess in_view(view);
     for (const wchar_t* key : kObjectKeys) {
       std::vector<std::wstring> clsids;
       std::vector<std::wstring> values;
