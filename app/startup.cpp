@@ -11,6 +11,8 @@
 #include "settings/settings_store.h"
 #include "trust/approval_list.h"
 #include "ui/main_window.h"
+#include "ui/widgets/texts.h"
+#include "ui/window_texts.h"
 
 namespace kelvo {
 namespace {
@@ -31,11 +33,9 @@ void WriteExplorerAsUserShell() {
 void Uninstall(GuardState& state, AlertPresenter& presenter) {
   WriteExplorerAsUserShell();
   RemoveSetupRunValue();
-  const bool restore = ShowMessageBox(
-      L"Torvane Pro Uninstall",
-      L"Do you want to restore your startup program settings to the way they were before you "
-      L"installed Torvane Pro?",
-      BoxKind::Question);
+  const bool restore = ShowMessageBox(widgets::ResourceText(IDS_UNINSTALL_TITLE),
+                                      widgets::ResourceText(IDS_UNINSTALL_QUESTION),
+                                      BoxKind::Question);
   if (restore) {
     state.RestoreMode = true;
     GuardContext context{state, presenter};

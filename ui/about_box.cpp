@@ -7,13 +7,16 @@
 
 #include "platform/handles.h"
 #include "ui/widgets/dpi.h"
+#include "ui/widgets/texts.h"
 #include "ui/widgets/window.h"
 #include "ui/widgets/window_class.h"
+#include "ui/window_texts.h"
 
 namespace kelvo {
 
 namespace {
 
+using widgets::ResourceText;
 using widgets::Scale;
 
 constexpr wchar_t kAboutClass[] = L"frmAbout";
@@ -88,7 +91,7 @@ void ShowAboutBox(HWND owner) {
   // A caption without buttons: no system menu; owned, so it stays out of the taskbar.
   const DWORD style = WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN;
   const DWORD ex_style = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
-  ::CreateWindowExW(ex_style, kAboutClass, kAboutTitle, style, 0, 0, 0, 0, owner, nullptr,
+  ::CreateWindowExW(ex_style, kAboutClass, ResourceText(IDS_ABOUT_TITLE).c_str(), style, 0, 0, 0, 0, owner, nullptr,
                     instance, box.Parameter());
   if (box.Window() == nullptr) return;
   const HWND window = box.Window();
@@ -103,21 +106,24 @@ void ShowAboutBox(HWND owner) {
     ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     return control;
   };
-  const HWND name = make(L"STATIC", L"Torvane Pro", SS_LEFT | SS_NOPREFIX, -1,
+  const std::wstring name_text = ResourceText(IDS_PRODUCT_NAME);
+  const HWND name = make(L"STATIC", name_text.c_str(), SS_LEFT | SS_NOPREFIX, -1,
                          widgets::AsFont(name_font));
   // "Version 1.0": major and minor of the product's one version number.
-  const std::wstring version_text = L"Version " + std::to_wstring(KELVO_VERSION_MAJOR) + L"." +
-                                    std::to_wstring(KELVO_VERSION_MINOR);
+  const std::wstring version_text =
+      widgets::FormatResourceText(IDS_VERSION_LINE, {std::to_wstring(KELVO_VERSION_MAJOR),
+                                                     std::to_wstring(KELVO_VERSION_MINOR)});
   const HWND version = make(L"STATIC", version_text.c_str(), SS_LEFT | SS_NOPREFIX, -1,
                             widgets::AsFont(text_font));
   const HWND line = make(L"STATIC", L"", SS_ETCHEDHORZ, -1, widgets::AsFont(text_font));
-  const HWND ok = make(L"BUTTON", L"OK", WS_TABSTOP | BS_DEFPUSHBUTTON, IDOK,
+  const std::wstring ok_text = ResourceText(IDS_OK_BUTTON);
+  const HWND ok = make(L"BUTTON", ok_text.c_str(), WS_TABSTOP | BS_DEFPUSHBUTTON, IDOK,
                        widgets::AsFont(text_font));
 
   // Laid out around the measured texts, so that no font cuts them.
-  const SIZE name_size = widgets::MeasureText(widgets::AsFont(name_font), L"Torvane Pro");
+  const SIZE name_size = widgets::MeasureText(widgets::AsFont(name_font), name_text);
   const SIZE version_size = widgets::MeasureText(widgets::AsFont(text_font), version_text);
-  const SIZE ok_size = widgets::MeasureText(widgets::AsFont(text_font), L"OK");
+  const SIZE ok_size = widgets::MeasureText(widgets::AsFont(text_font), ok_text);
   const int margin = Scale(20, dpi);
   const int ok_width = std::max<int>(Scale(88, dpi), ok_size.cx + Scale(24, dpi));
   const int ok_height = std::max<int>(Scale(26, dpi), ok_size.cy + Scale(10, dpi));

@@ -7,8 +7,6 @@
 
 namespace kelvo {
 
-inline constexpr wchar_t kAboutTitle[] = L"About Torvane Pro";
-
 // Shows the box modally to `owner` (disabled meanwhile) until OK, Enter or Escape closes it.
 void ShowAboutBox(HWND owner);
 

@@ -1,7 +1,8 @@
 #pragma once
 // The parts the three alert windows share, in 96-dpi units: the heading line with the shield in
 // the top right corner, the information frame, the question with its badge, and the buttons
-// side by side, centred at the bottom.
+// side by side, centred at the bottom. Captions, questions and buttons take their texts from
+// the string table.
 
 #include <string>
 #include <utility>
@@ -9,6 +10,8 @@
 
 #include "ui/alert_pictures.h"
 #include "ui/widgets/alert_frame.h"
+#include "ui/widgets/texts.h"
+#include "ui/window_texts.h"
 
 namespace kelvo::alert_parts {
 
@@ -56,11 +59,14 @@ inline Box InformationFrame(int width, int bottom) {
   return Box{kMargin, kFrameTop, width - 2 * kMargin, bottom - kFrameTop};
 }
 
+// Where the values of the information rows end: inside the frame, clear of its right edge.
+constexpr int ValueRight(int width) { return width - kMargin - 10; }
+
 // A caption and its value on one row.
-inline void AddRow(std::vector<AlertControl>& controls, int caption_id, std::wstring caption,
+inline void AddRow(std::vector<AlertControl>& controls, int caption_id, UINT caption,
                    int value_id, std::wstring value, int y, int caption_left, int value_left,
                    int value_right) {
-  controls.push_back({caption_id, ControlKind::Label, std::move(caption),
+  controls.push_back({caption_id, ControlKind::Label, widgets::ResourceText(caption),
                       Box{caption_left, y + 1, value_left - 4 - caption_left, kRowHeight},
                       AlertFont::Caption});
   controls.push_back({value_id, ControlKind::Label, std::move(value),
@@ -68,23 +74,28 @@ inline void AddRow(std::vector<AlertControl>& controls, int caption_id, std::wst
 }
 
 // The question below the frame, with its badge on the left.
-inline void AddQuestion(AlertLayout& layout, int id, std::wstring text, int top) {
+inline void AddQuestion(AlertLayout& layout, int id, UINT text, int top) {
   layout.pictures.push_back({Box{18, top, kBadgeSize, kBadgeSize}, kQuestionBadgeIcon});
-  layout.controls.push_back({id, ControlKind::Wrapped, std::move(text),
+  layout.controls.push_back({id, ControlKind::Wrapped, widgets::ResourceText(text),
                              Box{58, top, layout.width - 58 - 18, 30}, AlertFont::Message});
 }
 
 // Two buttons of `width`, centred side by side at the bottom of the window.
-inline void AddButtons(AlertLayout& layout, int first_id, std::wstring first, int second_id,
-                       std::wstring second, int width) {
+inline void AddButtons(AlertLayout& layout, int first_id, UINT first, int second_id, UINT second,
+                       int width) {
   const int top = layout.height - kButtonHeight - kBottomMargin;
-  layout.controls.push_back({first_id, ControlKind::Button, std::move(first),
+  layout.controls.push_back({first_id, ControlKind::Button, widgets::ResourceText(first),
                              Box{layout.width / 2 - width - kButtonGap / 2, top, width,
                                  kButtonHeight},
                              AlertFont::Button});
-  layout.controls.push_back({second_id, ControlKind::Button, std::move(second),
+  layout.controls.push_back({second_id, ControlKind::Button, widgets::ResourceText(second),
                              Box{layout.width / 2 + kButtonGap / 2, top, width, kButtonHeight},
                              AlertFont::Button});
+}
+
+// "Approve" and "Deny", as the program and hosts alerts have them.
+inline void AddApproveAndDeny(AlertLayout& layout, int approve_id, int deny_id) {
+  AddButtons(layout, approve_id, IDS_APPROVE_BUTTON, deny_id, IDS_DENY_BUTTON, 100);
 }
 
 }  // namespace kelvo::alert_parts

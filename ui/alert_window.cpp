@@ -33,19 +33,18 @@ constexpr int kRowStep = 22;
 // lblText indexes of the caption/value rows, top to bottom.
 struct Row {
   int caption;
-  const wchar_t* caption_text;
+  UINT caption_text;
   int value;
 };
 constexpr std::array<Row, 4> kRows = {{
-    {3, L"Program Name:", 1},
-    {2, L"File Location:", 4},
-    {8, L"Provided by:", 9},
-    {7, L"Program Date:", 6},
+    {3, IDS_PROGRAM_NAME_CAPTION, 1},
+    {2, IDS_FILE_LOCATION_CAPTION, 4},
+    {8, IDS_PROVIDED_BY_CAPTION, 9},
+    {7, IDS_PROGRAM_DATE_CAPTION, 6},
 }};
+constexpr int kPathLabel = 4;  // lblText(4) receives the mouse, so that its tooltip shows
 
-constexpr wchar_t kQuestion[] =
-    L"A new program is trying to run on your computer.  Do you want to Approve or Deny this "
-    L"program from running at startup again?";
+// The box's text names the icon it shows: the file it came from, or this.
 constexpr wchar_t kGenericIconText[] = L"generic program icon";
 
 AlertLayout NewProgramLayout(const AlertRequest& request) {
@@ -63,11 +62,8 @@ AlertLayout NewProgramLayout(const AlertRequest& request) {
     const int y = kRowTop + static_cast<int>(i) * kRowStep;
     parts::AddRow(controls, kAlertLblTextBase + kRows[i].caption, kRows[i].caption_text,
                   kAlertLblTextBase + kRows[i].value, *values[kRows[i].value], y, 74, 170,
-                  kClientWidth - parts::kMargin - 10);
-  }
-  // The path label receives the mouse, so its tooltip shows.
-  for (auto& control : controls) {
-    if (control.id == kAlertLblTextBase + 4) control.notify = true;
+                  parts::ValueRight(kClientWidth));
+    controls.back().notify = kRows[i].value == kPathLabel;
   }
   for (const auto& [index, text] : {std::pair{5, &request.SourceLocation},
                                     std::pair{10, &request.EntryName},
@@ -77,8 +73,8 @@ AlertLayout NewProgramLayout(const AlertRequest& request) {
   controls.push_back({kAlertPicIcon, ControlKind::Picture, L"",
                       Box{26, kRowTop + 24, kIconBox, kIconBox}});
   controls.push_back({kAlertPicSystem, ControlKind::IconHolder, L"", Box{0, 0, kIconBox, kIconBox}});
-  parts::AddQuestion(layout, kAlertLabel1, kQuestion, kFrameBottom + 12);
-  parts::AddButtons(layout, kAlertCmdApprove, L"&Approve", kAlertCmdDeny, L"&Deny", 100);
+  parts::AddQuestion(layout, kAlertLabel1, IDS_NEW_PROGRAM_QUESTION, kFrameBottom + 12);
+  parts::AddApproveAndDeny(layout, kAlertCmdApprove, kAlertCmdDeny);
   return layout;
 }
 
@@ -137,7 +133,7 @@ class NewProgramAlertWindow {
     tool.cbSize = TTTOOLINFOW_V2_SIZE;
     tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
     tool.hwnd = frame_.hwnd();
-    tool.uId = reinterpret_cast<UINT_PTR>(frame_.Child(kAlertLblTextBase + 4));
+    tool.uId = reinterpret_cast<UINT_PTR>(frame_.Child(kAlertLblTextBase + kPathLabel));
     tool.lpszText = const_cast<wchar_t*>(request_.FilePathTip.c_str());
     ::SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
   }

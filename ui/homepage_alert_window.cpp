@@ -23,7 +23,7 @@ constexpr int kClientWidth = 520;
 constexpr int kPictureSize = 44;
 constexpr int kCaptionLeft = 80;
 constexpr int kValueLeft = 190;
-constexpr int kValueRight = kClientWidth - alert_parts::kMargin - 10;
+constexpr int kValueRight = alert_parts::ValueRight(kClientWidth);
 constexpr int kFirstRowTop = 72;
 constexpr int kButtonWidth = 170;
 
@@ -51,12 +51,15 @@ widgets::AlertLayout HomepageAlertLayout(const HomepageAlertRequest& request) {
   layout.pictures.push_back({Box{22, 70, kPictureSize, kPictureSize}, kHomePageIcon});
 
   auto& controls = layout.controls;
-  controls.push_back(parts::Heading(Label(0), L"NEW HOMEPAGE ALERT", kClientWidth));
-  parts::AddRow(controls, Label(3), first_run ? L"Current Homepage:" : L"New Homepage:", Label(1),
+  controls.push_back(
+      parts::Heading(Label(0), widgets::ResourceText(IDS_HOMEPAGE_HEADING), kClientWidth));
+  parts::AddRow(controls, Label(3),
+                first_run ? IDS_CURRENT_HOMEPAGE_CAPTION : IDS_NEW_HOMEPAGE_CAPTION, Label(1),
                 request.StartPage, kFirstRowTop, kCaptionLeft, kValueLeft, kValueRight);
   if (first_run) {
     // The explanation takes the place of the second row, two lines high and a little lower.
-    controls.push_back({Label(2), ControlKind::Wrapped, kFirstRunExplanation,
+    controls.push_back({Label(2), ControlKind::Wrapped,
+                        widgets::ResourceText(IDS_HOMEPAGE_EXPLANATION),
                         Box{kCaptionLeft, shape.second_row_top, kValueRight - kCaptionLeft,
                             shape.second_row_height},
                         AlertFont::Caption});
@@ -65,28 +68,23 @@ widgets::AlertLayout HomepageAlertLayout(const HomepageAlertRequest& request) {
                             parts::kRowHeight},
                         AlertFont::Value, /*visible=*/false});
   } else {
-    parts::AddRow(controls, Label(2), L"Current Homepage:", Label(4), request.HomepageData,
-                  shape.second_row_top, kCaptionLeft, kValueLeft, kValueRight);
+    parts::AddRow(controls, Label(2), IDS_CURRENT_HOMEPAGE_CAPTION, Label(4),
+                  request.HomepageData, shape.second_row_top, kCaptionLeft, kValueLeft,
+                  kValueRight);
   }
-  controls.push_back({Label(6), ControlKind::Label, L"New Homepage:",
+  controls.push_back({Label(6), ControlKind::Label,
+                      widgets::ResourceText(IDS_NEW_HOMEPAGE_CAPTION),
                       Box{kCaptionLeft, shape.address_row_top + 3, kValueLeft - 4 - kCaptionLeft,
                           parts::kRowHeight},
                       AlertFont::Caption, /*visible=*/first_run});
   controls.push_back({kHomepageTxtUrl, ControlKind::Edit, L"",
                       Box{kValueLeft, shape.address_row_top, kValueRight - kValueLeft, 22},
                       AlertFont::Caption, /*visible=*/first_run});
-  parts::AddButtons(layout, kHomepageCmdApprove, L"&Keep Current Homepage", kHomepageCmdDeny,
-                    L"&Use New Homepage", kButtonWidth);
+  parts::AddButtons(layout, kHomepageCmdApprove, IDS_KEEP_HOMEPAGE, kHomepageCmdDeny,
+                    IDS_USE_NEW_HOMEPAGE, kButtonWidth);
   // In the first-run layout "Use New Homepage" waits for a usable address.
   controls.back().enabled = !first_run;
   return layout;
-}
-
-std::wstring TextOf(HWND control) {
-  std::wstring text(static_cast<size_t>(::GetWindowTextLengthW(control)) + 1, L'\0');
-  text.resize(static_cast<size_t>(::GetWindowTextW(control, text.data(),
-                                                   static_cast<int>(text.size()))));
-  return text;
 }
 
 }  // namespace
@@ -96,7 +94,7 @@ HomepageAnswer ShowHomepageAlert(const HomepageAlertRequest& request, HWND owner
   std::wstring typed;
   frame.on_command = [&](int id, int code) {
     if (id != kHomepageTxtUrl || code != EN_CHANGE) return;
-    typed = TextOf(frame.Child(kHomepageTxtUrl));
+    typed = widgets::WindowTextOf(frame.Child(kHomepageTxtUrl));
     ::EnableWindow(frame.Child(kHomepageCmdDeny), IsUsableHomepageAddress(typed));
   };
   const bool use_new = frame.RunModal() == kHomepageCmdDeny;

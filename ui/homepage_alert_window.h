@@ -14,10 +14,6 @@ inline constexpr int kHomepageTxtUrl = 150;
 inline constexpr int kHomepageCmdApprove = 300;  // "&Keep Current Homepage"
 inline constexpr int kHomepageCmdDeny = 301;     // "&Use New Homepage"
 
-inline constexpr wchar_t kFirstRunExplanation[] =
-    L"Torvane Pro protects your homepage from changes without your concent.  If you do not "
-    L"approve the homepage above, enter a new one below:";
-
 // Shows frmAlertHomepage modally until one of its buttons is pressed; `owner` is disabled
 // meanwhile. The answer carries the text of the address box at that moment.
 HomepageAnswer ShowHomepageAlert(const HomepageAlertRequest& request, HWND owner);

@@ -17,10 +17,6 @@ constexpr int kClientHeight = 220;
 constexpr int kFrameBottom = 128;
 constexpr int kGlobeSize = 40;
 
-constexpr wchar_t kQuestion[] =
-    L"A new host setting has been detected that may block access to certian websites. Do you "
-    L"want to Approve or Deny this setting?";
-
 widgets::AlertLayout HostsLayout(const HostsAlertRequest& request) {
   namespace parts = alert_parts;
   widgets::AlertLayout layout = parts::NewLayout(kHostsAlertWindowClass, kClientWidth,
@@ -28,14 +24,15 @@ widgets::AlertLayout HostsLayout(const HostsAlertRequest& request) {
   layout.frames.push_back(parts::InformationFrame(kClientWidth, kFrameBottom));
   layout.pictures.push_back(parts::CornerShield(kClientWidth));
   layout.pictures.push_back({Box{24, 73, kGlobeSize, kGlobeSize}, kRedirectedGlobeIcon});
-  layout.controls.push_back(parts::Heading(kHostsHeading, L"NEW HOST ENTRY ALERT", kClientWidth));
-  const int value_right = kClientWidth - parts::kMargin - 10;
-  parts::AddRow(layout.controls, kHostsEntryCaption, L"Host Entry:", kHostsEntry,
+  layout.controls.push_back(parts::Heading(
+      kHostsHeading, widgets::ResourceText(IDS_HOSTS_HEADING), kClientWidth));
+  const int value_right = parts::ValueRight(kClientWidth);
+  parts::AddRow(layout.controls, kHostsEntryCaption, IDS_HOST_ENTRY_CAPTION, kHostsEntry,
                 request.HostEntry, 76, 78, 170, value_right);
-  parts::AddRow(layout.controls, kHostsLocationCaption, L"Host Location:", kHostsLocation,
+  parts::AddRow(layout.controls, kHostsLocationCaption, IDS_HOST_LOCATION_CAPTION, kHostsLocation,
                 request.HostLocation, 100, 78, 170, value_right);
-  parts::AddQuestion(layout, kHostsLabel1, kQuestion, kFrameBottom + 12);
-  parts::AddButtons(layout, kHostsCmdApprove, L"&Approve", kHostsCmdDeny, L"&Deny", 100);
+  parts::AddQuestion(layout, kHostsLabel1, IDS_HOSTS_QUESTION, kFrameBottom + 12);
+  parts::AddApproveAndDeny(layout, kHostsCmdApprove, kHostsCmdDeny);
   return layout;
 }
 

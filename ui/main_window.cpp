@@ -23,12 +23,16 @@
 #include "ui/widgets/dpi.h"
 #include "ui/widgets/link_button.h"
 #include "ui/widgets/panel_animation.h"
+#include "ui/widgets/texts.h"
 #include "ui/widgets/window_class.h"
+#include "ui/window_texts.h"
 
 namespace kelvo {
 namespace {
 
 using widgets::AsFont;
+using widgets::FormatResourceText;
+using widgets::ResourceText;
 using widgets::Scale;
 using widgets::TwipsToPixels;
 
@@ -55,9 +59,6 @@ enum ControlId : int {
   kMenuProperties,
 };
 
-constexpr wchar_t kApplyChanges[] = L"A&pply Changes";
-constexpr wchar_t kApplySettings[] = L"A&pply Settings";
-
 // The panels: a closed panel shows its header line, 255 twips high; opening adds 1940 twips to
 // the settings-and-tools panel and 2160 to the help panel. The help panel's top stays 20 twips
 // below the other's bottom edge.
@@ -78,26 +79,12 @@ const COLORREF kOpenHeader = RGB(0xE0, 0xE0, 0xE0);
 const COLORREF kLinkText = RGB(16, 40, 96);
 const COLORREF kLinkHover = RGB(0, 96, 208);
 
-std::wstring ErrorText(DWORD error) {
-  wchar_t* text = nullptr;
-  const DWORD length = ::FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::wstring message = length > 0 && text != nullptr ? Trim(std::wstring(text, length)) : L"";
-  if (text != nullptr) ::LocalFree(text);
-  while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r')) {
-    message.pop_back();
-  }
-  if (message.empty()) message = L"Windows reported error " + std::to_wstring(error) + L".";
-  return message;
-}
-
 }  // namespace
 
 std::wstring MainWindow::Title() {
   std::wstring address = ReadSetting(kWebAddress);
   if (address.empty()) address = kDefaultWebAddress;
-  return L"Torvane Pro - " + address;
+  return FormatResourceText(IDS_MAIN_TITLE, {address});
 }
 
 MainWindow::MainWindow(GuardState& state, AlertPresenter& presenter, GuardPassRunner run_guard_pass)
@@ -133,37 +120,40 @@ MainWindow::~MainWindow() {
 
 void MainWindow::CreateControls() {
   const HINSTANCE instance = ::GetModuleHandleW(nullptr);
-  const auto make = [&](HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style, int id) {
-    return ::CreateWindowExW(0, cls, text, WS_CHILD | style, 0, 0, 0, 0, parent,
-                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+  const auto make = [&](HWND parent, const wchar_t* cls, UINT text, DWORD style, int id) {
+    return ::CreateWindowExW(0, cls, ResourceText(text).c_str(), WS_CHILD | style, 0, 0, 0, 0,
+                             parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance,
+                             nullptr);
+  };
+  const auto link = [](HWND panel, int id, UINT text, DWORD style) {
+    return widgets::CreateLinkButton(panel, id, ResourceText(text).c_str(), style);
   };
   // Creation order is the Tab order: Instant Scan, the panels, the page, the apply button.
-  c_.ScanNow = make(window_, L"BUTTON", L"&Instant Scan", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
+  c_.ScanNow = make(window_, L"BUTTON", IDS_INSTANT_SCAN, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
                     kScanNow);
   c_.settings_panel = widgets::CreateContainer(window_, kSettingsPanel, kColumnColour, true);
-  c_.settings_header = widgets::CreateLinkButton(c_.settings_panel, kSettingsHeader,
-                                          L"   Startup Settings && &Tools", WS_VISIBLE);
-  c_.startup_link = widgets::CreateLinkButton(c_.settings_panel, kStartupLink, L" Startup &List", 0);
-  c_.options_link = widgets::CreateLinkButton(c_.settings_panel, kOptionsLink, L" &Options", 0);
-  c_.settings_link = widgets::CreateLinkButton(c_.settings_panel, kSettingsLink, L" &Settings", 0);
+  c_.settings_header = link(c_.settings_panel, kSettingsHeader, IDS_SETTINGS_PANEL, WS_VISIBLE);
+  c_.startup_link = link(c_.settings_panel, kStartupLink, IDS_STARTUP_LIST_LINK, 0);
+  c_.options_link = link(c_.settings_panel, kOptionsLink, IDS_OPTIONS_LINK, 0);
+  c_.settings_link = link(c_.settings_panel, kSettingsLink, IDS_SETTINGS_LINK, 0);
   c_.help_panel = widgets::CreateContainer(window_, kHelpPanel, kColumnColour, true);
-  c_.help_header = widgets::CreateLinkButton(c_.help_panel, kHelpHeader,
-                                             L"   Help && S&upport", WS_VISIBLE);
-  c_.help_link = widgets::CreateLinkButton(c_.help_panel, kHelpLink, L"&Help", 0);
-  c_.about_link = widgets::CreateLinkButton(c_.help_panel, kAboutLink, L"&About", 0);
+  c_.help_header = link(c_.help_panel, kHelpHeader, IDS_HELP_PANEL, WS_VISIBLE);
+  c_.help_link = link(c_.help_panel, kHelpLink, IDS_HELP_LINK, 0);
+  c_.about_link = link(c_.help_panel, kAboutLink, IDS_ABOUT_LINK, 0);
   link_icons_[0] = ::LoadIconW(nullptr, IDI_APPLICATION);
   link_icons_[1] = ::LoadIconW(nullptr, IDI_SHIELD);
   link_icons_[2] = ::LoadIconW(nullptr, IDI_WINLOGO);
   link_icons_[3] = ::LoadIconW(nullptr, IDI_QUESTION);
   link_icons_[4] = ::LoadIconW(nullptr, IDI_INFORMATION);
 
-  c_.page_title = make(window_, L"STATIC", L"Startup List", WS_VISIBLE | SS_LEFT | SS_NOPREFIX, -1);
+  c_.page_title = make(window_, L"STATIC", IDS_STARTUP_LIST_TITLE,
+                       WS_VISIBLE | SS_LEFT | SS_NOPREFIX, -1);
   list_page_ = std::make_unique<StartupListPage>(window_, kListView);
   c_.tools_frame = widgets::CreateContainer(window_, kToolsFrame, RGB(255, 255, 255), false);
   tools_page_ = std::make_unique<ToolsPage>(c_.tools_frame, kToolButtons);
   c_.settings_frame = widgets::CreateContainer(window_, kSettingsFrame, RGB(255, 255, 255), false);
   settings_page_ = std::make_unique<SettingsPage>(c_.settings_frame, kSettingsOptions);
-  c_.ApplyStartup = make(window_, L"BUTTON", kApplyChanges, WS_TABSTOP | BS_PUSHBUTTON,
+  c_.ApplyStartup = make(window_, L"BUTTON", IDS_APPLY_CHANGES, WS_TABSTOP | BS_PUSHBUTTON,
                          kApplyStartup);
 }
 
@@ -221,18 +211,24 @@ void MainWindow::Layout() {
 
   // The page area: as wide as the widest page needs.
   const int page_left = column_width + margin;
-  const SIZE apply_text = widgets::MeasureText(normal, kApplySettings);
+  // The apply button fits both of its captions.
+  SIZE apply_text{};
+  for (const UINT caption : {IDS_APPLY_CHANGES, IDS_APPLY_SETTINGS}) {
+    const SIZE size = widgets::MeasureText(normal, ResourceText(caption));
+    apply_text = SIZE{std::max(apply_text.cx, size.cx), std::max(apply_text.cy, size.cy)};
+  }
   const int apply_width = std::max<int>(Scale(124, d), apply_text.cx + Scale(32, d));
   const int apply_height = std::max<int>(Scale(30, d), apply_text.cy + Scale(14, d));
   int page_width = Scale(kMinPageWidth, d);
   page_width = std::max<int>(page_width, tools_page_->NeededWidth(normal, bold, d));
   page_width = std::max<int>(page_width, settings_page_->NeededWidth(normal, bold, d));
-  const SIZE count_line = widgets::MeasureText(normal, L"0000 startup items have been detected.");
+  const SIZE count_line =
+      widgets::MeasureText(normal, FormatResourceText(IDS_ITEMS_DETECTED, {L"0000"}));
   const SIZE known_good_line = widgets::MeasureControlText(list_page_->KnownGoodLine());
   const int status_width = std::max<int>(count_line.cx, known_good_line.cx) + Scale(4, d);
   page_width = std::max<int>(page_width, status_width + Scale(12, d) + apply_width);
 
-  const SIZE title = widgets::MeasureText(AsFont(title_font_), L"Startup List");
+  const SIZE title = widgets::MeasureText(AsFont(title_font_), ResourceText(IDS_STARTUP_LIST_TITLE));
   ::MoveWindow(c_.page_title, page_left, banner + Scale(10, d), page_width, title.cy + Scale(2, d),
                FALSE);
   const int page_top = banner + Scale(10, d) + title.cy + Scale(8, d);
@@ -363,7 +359,7 @@ void MainWindow::Paint() {
   {
     const widgets::Selection font(dc, banner_font_.get());
     RECT name{Scale(18, dpi_), 0, client.right, banner};
-    ::DrawTextW(dc, L"Torvane Pro", -1, &name, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+    ::DrawTextW(dc, ResourceText(IDS_PRODUCT_NAME).c_str(), -1, &name, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
   }
   // The navigation column, and a separator line under the page title.
   RECT panel;
@@ -524,9 +520,9 @@ void MainWindow::OnContextMenu(HWND control, LPARAM position) {
   const HMENU menu = ::CreatePopupMenu();
   if (menu == nullptr) return;
   ::AppendMenuW(menu, MF_STRING, kMenuFlip,
-                checked ? L"Block from Startup" : L"Approve for Startup");
+                ResourceText(checked ? IDS_BLOCK_FROM_STARTUP : IDS_APPROVE_FOR_STARTUP).c_str());
   ::AppendMenuW(menu, MF_STRING | (PropertiesAvailable(tag) ? MF_ENABLED : MF_GRAYED),
-                kMenuProperties, L"Show File Properties");
+                kMenuProperties, ResourceText(IDS_SHOW_FILE_PROPERTIES).c_str());
   const int chosen = ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x,
                                       at.y, 0, window_, nullptr);
   ::DestroyMenu(menu);
@@ -555,9 +551,7 @@ int MainWindow::RunInteractive(bool first_run) {
   TogglePanel(Panel::SettingsAndTools);
 
   if (first_run) {
-    ShowMessageBox(L"First Time Using Torvane Pro",
-                   L"This is your first time using Torvane Pro.  Your computer will now be "
-                   L"checked for unwanted startup programs and settings. Press OK to continue.",
+    ShowMessageBox(ResourceText(IDS_FIRST_TIME_TITLE), ResourceText(IDS_FIRST_TIME_MESSAGE),
                    BoxKind::Information);
     ScanNow_Click();
   }
@@ -581,19 +575,19 @@ void MainWindow::ShowPage(Page page) {
   ::ShowWindow(c_.settings_frame, page == Page::Settings ? SW_SHOW : SW_HIDE);
   switch (page) {
     case Page::StartupList:
-      ::SetWindowTextW(c_.page_title, L"Startup List");
-      ::SetWindowTextW(c_.ApplyStartup, kApplyChanges);
+      ::SetWindowTextW(c_.page_title, ResourceText(IDS_STARTUP_LIST_TITLE).c_str());
+      ::SetWindowTextW(c_.ApplyStartup, ResourceText(IDS_APPLY_CHANGES).c_str());
       ::ShowWindow(c_.ApplyStartup, SW_SHOW);
       list_page_->Fill();
       break;
     case Page::Tools:
-      ::SetWindowTextW(c_.page_title, L"Options");
+      ::SetWindowTextW(c_.page_title, ResourceText(IDS_OPTIONS_TITLE).c_str());
       ::ShowWindow(c_.ApplyStartup, SW_HIDE);
       break;
     case Page::Settings:
-      ::SetWindowTextW(c_.page_title, L"Settings");
+      ::SetWindowTextW(c_.page_title, ResourceText(IDS_SETTINGS_TITLE).c_str());
       settings_page_->Load();
-      ::SetWindowTextW(c_.ApplyStartup, kApplySettings);
+      ::SetWindowTextW(c_.ApplyStartup, ResourceText(IDS_APPLY_SETTINGS).c_str());
       ::EnableWindow(c_.ApplyStartup, FALSE);
       ::ShowWindow(c_.ApplyStartup, SW_SHOW);
       break;
@@ -607,7 +601,8 @@ void MainWindow::ScanNow_Click() {
   RunPass();
   if (!panel_open_[0]) TogglePanel(Panel::SettingsAndTools);
   ShowPage(Page::StartupList);
-  ShowMessageBox(L"Torvane Pro", L"Instant Scan Complete!", BoxKind::Information);
+  ShowMessageBox(ResourceText(IDS_PRODUCT_NAME), ResourceText(IDS_SCAN_COMPLETE),
+                 BoxKind::Information);
   ::EnableWindow(c_.ScanNow, TRUE);
   ::EnableWindow(c_.ApplyStartup, TRUE);
 }
@@ -622,7 +617,7 @@ void MainWindow::ApplyStartup_Click() {
 }
 
 void MainWindow::ApplyListChanges() {
-  checkpoint_message_ = L"Applying Startup Changes";
+  checkpoint_message_ = ResourceText(IDS_APPLYING_CHANGES);
   auto progress = std::make_unique<ProgressWindow>(checkpoint_message_);
   ::EnableWindow(c_.ApplyStartup, FALSE);
   // The whole list is written aside and put in place in one step: a failure leaves the old
@@ -630,10 +625,8 @@ void MainWindow::ApplyListChanges() {
   uint32_t error = 0;
   if (!RewriteApprovalList(list_page_->RowLines(), &error)) {
     progress.reset();
-    ShowMessageBox(L"Torvane Pro",
-                   L"Your changes to the startup list could not be saved: " + ErrorText(error) +
-                       L"\n\nThe startup list was left as it was. Close any program that may be "
-                       L"using it and press Apply Changes again.",
+    ShowMessageBox(ResourceText(IDS_PRODUCT_NAME),
+                   FormatResourceText(IDS_LIST_NOT_SAVED, {SystemErrorText(error)}),
                    BoxKind::Warning);
     ::EnableWindow(c_.ApplyStartup, TRUE);
     return;
@@ -660,11 +653,11 @@ void MainWindow::RunPass() {
 }
 
 bool MainWindow::CreateSystemCheckpoint() {
-  checkpoint_message_ = L"Creating System Restore Checkpoint";
+  checkpoint_message_ = ResourceText(IDS_CREATING_CHECKPOINT);
   bool created = false;
   {
     const ProgressWindow progress(checkpoint_message_);
-    created = RequestSystemRestorePoint(L"Torvane Pro System Checkpoint");
+    created = RequestSystemRestorePoint(ResourceText(IDS_CHECKPOINT_NAME));
   }
   if (created) Show();
   return created;

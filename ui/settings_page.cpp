@@ -1,33 +1,30 @@
 #include "ui/settings_page.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/platform_services.h"
 #include "settings/settings_store.h"
 #include "ui/shell_dialogs.h"
 #include "ui/widgets/dpi.h"
+#include "ui/widgets/texts.h"
+#include "ui/window_texts.h"
 
 namespace kelvo {
 
 namespace {
 
+using widgets::ResourceText;
 using widgets::Scale;
+using widgets::WindowTextOf;
 
-constexpr const wchar_t* kOptionCaptions[10] = {
-    L"Protect BHOs",           L"Protect Startup Programs", L"Protect Automatic Services",
-    L"Protect Hosts File",     L"Protect Shell",            L"Protect Homepage",
-    L"Protect Manual Services", L"Protect Screen Saver",    L"Protect Task Manager",
-    L"Protect Memory Hooks"};
+static_assert(IDS_PROTECT_MEMORY_HOOKS - IDS_PROTECT_BHOS + 1 == std::size(kProtectionFlags),
+              "one caption for every protection box");
+std::wstring OptionCaption(int index) { return ResourceText(IDS_PROTECT_BHOS + index); }
+
 // chkOptions indexes of the two columns, top to bottom.
 constexpr int kLeftColumn[5] = {0, 1, 5, 4, 2};
 constexpr int kRightColumn[5] = {6, 3, 9, 8, 7};
-
-std::wstring TextOf(HWND control) {
-  const int length = ::GetWindowTextLengthW(control);
-  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-  text.resize(static_cast<size_t>(::GetWindowTextW(control, text.data(), length + 1)));
-  return text;
-}
 
 bool Ticked(HWND box) { return ::SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
@@ -35,28 +32,25 @@ bool Ticked(HWND box) { return ::SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHE
 
 SettingsPage::SettingsPage(HWND frame, int first_id) : first_id_(first_id), frame_(frame) {
   const HINSTANCE instance = ::GetModuleHandleW(nullptr);
-  const auto make = [&](const wchar_t* cls, const wchar_t* text, DWORD style, int id,
+  const auto make = [&](const wchar_t* cls, const std::wstring& text, DWORD style, int id,
                         DWORD ex_style = 0) {
-    return ::CreateWindowExW(ex_style, cls, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
+    return ::CreateWindowExW(ex_style, cls, text.c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
                              frame_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance,
                              nullptr);
   };
-  heading_ = make(L"STATIC", L"Protection Configuration", SS_LEFT | SS_NOPREFIX, -1);
+  heading_ = make(L"STATIC", ResourceText(IDS_PROTECTION_HEADING), SS_LEFT | SS_NOPREFIX, -1);
   // Created column by column, so that the Tab key follows the columns.
   for (const int* column : {kLeftColumn, kRightColumn}) {
     for (int i = 0; i < 5; ++i) {
       const int index = column[i];
-      options_[index] = make(L"BUTTON", kOptionCaptions[index], WS_TABSTOP | BS_AUTOCHECKBOX,
+      options_[index] = make(L"BUTTON", OptionCaption(index), WS_TABSTOP | BS_AUTOCHECKBOX,
                              first_id_ + index);
     }
   }
-  shell_heading_ = make(L"STATIC", L"Alternate Shell Location (Advanced Users Only)",
-                        SS_LEFT | SS_NOPREFIX, -1);
-  shell_line_ = make(L"STATIC",
-                     L"If you would like to use a different Windows shell, enter it below.",
-                     SS_LEFT | SS_NOPREFIX, -1);
+  shell_heading_ = make(L"STATIC", ResourceText(IDS_SHELL_HEADING), SS_LEFT | SS_NOPREFIX, -1);
+  shell_line_ = make(L"STATIC", ResourceText(IDS_SHELL_LINE), SS_LEFT | SS_NOPREFIX, -1);
   shell_text_ = make(L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, ShellTextId(), WS_EX_CLIENTEDGE);
-  select_shell_ = make(L"BUTTON", L"Sele&ct Shell", WS_TABSTOP | BS_PUSHBUTTON, SelectShellId());
+  select_shell_ = make(L"BUTTON", ResourceText(IDS_SELECT_SHELL), WS_TABSTOP | BS_PUSHBUTTON, SelectShellId());
 }
 
 void SettingsPage::Load() {
@@ -72,7 +66,7 @@ void SettingsPage::Load() {
 }
 
 void SettingsPage::Apply() const {
-  const std::wstring shell = TextOf(shell_text_);
+  const std::wstring shell = WindowTextOf(shell_text_);
   for (int i = 0; i < 10; ++i) {
     if (Ticked(options_[i])) WriteSetting(kProtectionFlags[i], L"1");
   }
@@ -84,24 +78,24 @@ void SettingsPage::Apply() const {
 }
 
 void SettingsPage::SelectShell(HWND owner) {
-  const std::wstring picked = fBrowseForFolder(owner, L"Click on an entry to select it.");
+  const std::wstring picked = fBrowseForFolder(owner, ResourceText(IDS_SELECT_SHELL_PROMPT));
   if (!picked.empty()) ::SetWindowTextW(shell_text_, picked.c_str());
-  if (!TextOf(shell_text_).empty() && !CanOpenFile(picked)) {
-    ShowMessageBox(L"Error: Invalid Shell Replacement",
-                   L"Invalid shell replacement, please try again.", BoxKind::Warning);
+  if (!WindowTextOf(shell_text_).empty() && !CanOpenFile(picked)) {
+    ShowMessageBox(ResourceText(IDS_INVALID_SHELL_TITLE), ResourceText(IDS_INVALID_SHELL_MESSAGE),
+                   BoxKind::Warning);
     ::SetWindowTextW(shell_text_, L"");
   }
 }
 
 int SettingsPage::NeededWidth(HFONT normal, HFONT bold, int dpi) const {
   int column = 0;
-  for (const wchar_t* caption : kOptionCaptions) {
-    column = std::max<int>(column, widgets::MeasureText(normal, caption).cx);
+  for (HWND box : options_) {
+    column = std::max<int>(column, widgets::MeasureText(normal, WindowTextOf(box)).cx);
   }
   const int box = ::GetSystemMetrics(SM_CXMENUCHECK) + Scale(10, dpi);
   const int columns = 2 * (column + box) + Scale(24, dpi);
-  const int headings = std::max<int>(widgets::MeasureText(bold, TextOf(heading_)).cx,
-                                widgets::MeasureText(bold, TextOf(shell_heading_)).cx);
+  const int headings = std::max<int>(widgets::MeasureText(bold, WindowTextOf(heading_)).cx,
+                                     widgets::MeasureText(bold, WindowTextOf(shell_heading_)).cx);
   return std::max<int>(columns, headings + Scale(8, dpi));
 }
 
@@ -130,7 +124,7 @@ SIZE SettingsPage::Layout(int width, HFONT normal, HFONT bold, int dpi) {
   y += 5 * row + Scale(18, dpi);
   ::MoveWindow(shell_heading_, 0, y, width, bold_line + 2, FALSE);
   y += bold_line + Scale(6, dpi);
-  const std::wstring explanation = TextOf(shell_line_);
+  const std::wstring explanation = WindowTextOf(shell_line_);
   const int explanation_height = widgets::MeasureWrappedHeight(normal, explanation, width);
   ::MoveWindow(shell_line_, 0, y, width, explanation_height, FALSE);
   y += explanation_height + Scale(8, dpi);

@@ -9,12 +9,17 @@
 #include "trust/known_good.h"
 #include "ui/startup_rows.h"
 #include "ui/widgets/dpi.h"
+#include "ui/widgets/texts.h"
+#include "ui/window_texts.h"
 
 namespace kelvo {
 
 namespace {
 
-constexpr const wchar_t* kColumns[3] = {L"Program or Item Entry", L"Status", L"Type"};
+using widgets::FormatResourceText;
+using widgets::ResourceText;
+
+constexpr UINT kColumns[3] = {IDS_COLUMN_ENTRY, IDS_COLUMN_STATUS, IDS_COLUMN_TYPE};
 
 // Column widths before the texts are measured: 3600, 950 and 950 twips.
 constexpr int kColumnTwips[3] = {3600, 950, 950};
@@ -30,16 +35,17 @@ StartupListPage::StartupListPage(HWND parent, int list_id) {
   count_line_ = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0,
                                   parent, nullptr, instance, nullptr);
   const std::wstring known_good =
-      std::to_wstring(KnownGoodCount()) + L" programs and services automatically approved.";
+      FormatResourceText(IDS_KNOWN_GOOD_COUNT, {std::to_wstring(KnownGoodCount())});
   known_good_line_ = ::CreateWindowExW(0, L"STATIC", known_good.c_str(),
                                        WS_CHILD | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0, parent,
                                        nullptr, instance, nullptr);
   ListView_SetExtendedListViewStyle(list_, LVS_EX_FULLROWSELECT);
   const int dpi = widgets::WindowDpi(parent);
   for (int i = 0; i < 3; ++i) {
+    std::wstring heading = ResourceText(kColumns[i]);
     LVCOLUMNW column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH;
-    column.pszText = const_cast<wchar_t*>(kColumns[i]);
+    column.pszText = heading.data();
     column.cx = widgets::TwipsToPixels(kColumnTwips[i], dpi);
     ListView_InsertColumn(list_, i, &column);
   }
@@ -61,7 +67,8 @@ void StartupListPage::Fill() {
   ListView_SetExtendedListViewStyleEx(list_, LVS_EX_CHECKBOXES, 0);
   LVITEMW item{};
   item.mask = LVIF_TEXT | LVIF_PARAM;
-  item.pszText = const_cast<wchar_t*>(kNoProgramsRow);
+  std::wstring text = ResourceText(IDS_NO_PROGRAMS_ROW);
+  item.pszText = text.data();
   item.lParam = 0;
   tags_.emplace_back();
   ListView_InsertItem(list_, &item);
@@ -99,7 +106,7 @@ void StartupListPage::RefreshList() {
     YieldToWindows();  // a long list keeps the window responsive while it loads
   }
   const std::wstring count =
-      std::to_wstring(ListView_GetItemCount(list_)) + L" startup items have been detected.";
+      FormatResourceText(IDS_ITEMS_DETECTED, {std::to_wstring(ListView_GetItemCount(list_))});
   ::SetWindowTextW(count_line_, count.c_str());
   LoadRowIcons();
   if (sorting_) ApplySort();
@@ -199,10 +206,14 @@ void StartupListPage::FitColumns(int list_width) {
   const int padding = widgets::Scale(16, dpi);
   int widths[3];
   for (int column = 0; column < 3; ++column) {
-    int widest = ListView_GetStringWidth(list_, kColumns[column]) + padding;
+    int widest =
+        ListView_GetStringWidth(list_, ResourceText(kColumns[column]).c_str()) + padding;
     widest = std::max(widest, widgets::TwipsToPixels(kColumnTwips[column], dpi));
-    for (const wchar_t* text : {L"Approved", L"Blocked", L"Screen Saver", L"Service"}) {
-      if (column > 0) widest = std::max(widest, ListView_GetStringWidth(list_, text) + padding);
+    for (const UINT text :
+         {IDS_STATUS_APPROVED, IDS_STATUS_BLOCKED, IDS_TYPE_SCREEN_SAVER, IDS_TYPE_SERVICE}) {
+      if (column == 0) break;
+      widest = std::max(widest,
+                        ListView_GetStringWidth(list_, ResourceText(text).c_str()) + padding);
     }
     widths[column] = widest;
   }
@@ -210,7 +221,8 @@ void StartupListPage::FitColumns(int list_width) {
   // with the check box and image beside it.
   const int room = list_width - widths[1] - widths[2] - ::GetSystemMetrics(SM_CXVSCROLL) -
                    widgets::Scale(4, dpi);
-  const int placeholder = ListView_GetStringWidth(list_, kNoProgramsRow) + padding;
+  const int placeholder =
+      ListView_GetStringWidth(list_, ResourceText(IDS_NO_PROGRAMS_ROW).c_str()) + padding;
   widths[0] = std::max({widths[0], room, placeholder});
   for (int column = 0; column < 3; ++column) ListView_SetColumnWidth(list_, column, widths[column]);
 }

@@ -5,6 +5,8 @@
 #include "platform/text.h"
 #include "trust/approval_list.h"
 #include "trust/version_info.h"
+#include "ui/widgets/texts.h"
+#include "ui/window_texts.h"
 
 namespace kelvo {
 
@@ -17,6 +19,10 @@ std::wstring QuarantinedCopy(const std::wstring& path) {
   std::wstring copy = quarantine.Find(path);
   if (copy.empty()) copy = QuarantineFolderPath() + FileNameOf(path);
   return copy;
+}
+
+std::wstring StatusText(bool blocked) {
+  return widgets::ResourceText(blocked ? IDS_STATUS_BLOCKED : IDS_STATUS_APPROVED);
 }
 
 // FileDescription, else ProductName, else InternalName (each trimmed), else the file's name.
@@ -48,7 +54,7 @@ StartupRow FileRow(std::wstring_view line) {
   row.name = NameFromVersion(source);
   row.tag = tag;
   row.checked = !blocked;
-  row.status = blocked ? L"Blocked" : L"Approved";
+  row.status = StatusText(blocked);
   row.type = FileRowType(row.tag, row.name);
   return row;
 }
@@ -58,8 +64,8 @@ StartupRow HostRow(const ClassifiedLine& entry) {
   row.name = entry.text;
   row.tag = (entry.blocked ? L"-Host: " : L"Host: ") + entry.text;
   row.checked = !entry.blocked;
-  row.status = entry.blocked ? L"Blocked" : L"Approved";
-  row.type = L"Host";
+  row.status = StatusText(entry.blocked);
+  row.type = widgets::ResourceText(IDS_TYPE_HOST);
   return row;
 }
 
@@ -71,8 +77,8 @@ StartupRow ServiceRow(const ClassifiedLine& entry) {
   row.name = NameFromVersion(file);
   row.tag = (entry.blocked ? L"-Service: " : L"Service: ") + entry.text;
   row.checked = !entry.blocked;
-  row.status = entry.blocked ? L"Blocked" : L"Approved";
-  row.type = L"Service";
+  row.status = StatusText(entry.blocked);
+  row.type = widgets::ResourceText(IDS_TYPE_SERVICE);
   return row;
 }
 
@@ -96,10 +102,15 @@ std::wstring FileRowType(std::wstring_view tag, std::wstring_view name) {
   const bool looks_like_bar = Contains(n, L"bho") || Contains(n, L"helper") ||
                               Contains(n, L"toolbar") || Contains(t, L"plugin") ||
                               Contains(t, L"search") || Contains(t, L"bar");
-  if (library && looks_like_bar) return L"Toolbar";
-  if (Contains(t, L".scr")) return L"Screen Saver";
-  if (Contains(t, L"\\tasks\\")) return L"Task";
-  return L"Program";
+  UINT type = IDS_TYPE_PROGRAM;
+  if (library && looks_like_bar) {
+    type = IDS_TYPE_TOOLBAR;
+  } else if (Contains(t, L".scr")) {
+    type = IDS_TYPE_SCREEN_SAVER;
+  } else if (Contains(t, L"\\tasks\\")) {
+    type = IDS_TYPE_TASK;
+  }
+  return widgets::ResourceText(type);
 }
 
 std::wstring LineForRow(std::wstring_view tag, bool checked) {

@@ -1,15 +1,13 @@
 #pragma once
 // The rows of the Startup List page, made from the approval list's lines, and the lines made
-// back from the rows. No window code: the page (startup_list_page.*) shows these rows.
+// back from the rows. No windows here: the page (startup_list_page.*) shows these rows; their
+// status and type texts come from the string table.
 
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace kelvo {
-
-// The text of the only row of an empty list.
-inline constexpr wchar_t kNoProgramsRow[] = L"No programs detected, please restart Windows.";
 
 struct StartupRow {
   std::wstring name;    // first column

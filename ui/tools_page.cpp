@@ -9,36 +9,25 @@
 #include "platform/text.h"
 #include "settings/settings_store.h"
 #include "ui/widgets/dpi.h"
+#include "ui/widgets/texts.h"
+#include "ui/window_texts.h"
 
 namespace kelvo {
 
 namespace {
 
+using widgets::ResourceText;
 using widgets::Scale;
 
-constexpr wchar_t kProtectingCaption[] = L"&Disable Torvane Pro";
-constexpr wchar_t kDisabledCaption[] = L"&Enable Torvane Pro";
-constexpr wchar_t kProtectingText[] = L"Torvane Pro is protecting your system from harmful files.";
-constexpr wchar_t kDisabledText[] = L"Torvane Pro has been disabled.  Your system is not protected.";
-
-constexpr const wchar_t* kCaptions[5] = {kProtectingCaption, L"Add / &Remove Programs",
-                                         L"Launch Ser&vices Manager", L"Edit Hosts &File",
-                                         L"Create System &Checkpoint"};
-constexpr const wchar_t* kDescriptions[5] = {
-    kProtectingText, L"Easily add, change, or remove programs from this computer.",
-    L"Manage service applications for local and remote computers.",
-    L"Add or remove blocked addresses in your Windows Hosts file.",
-    L"Create a system restore checkpoint."};
+// The rows' buttons and descriptions as they show while the protection is on.
+constexpr UINT kCaptions[5] = {IDS_DISABLE_PROTECTION, IDS_ADD_REMOVE_PROGRAMS,
+                               IDS_SERVICES_MANAGER, IDS_EDIT_HOSTS, IDS_CREATE_CHECKPOINT};
+constexpr UINT kDescriptions[5] = {IDS_PROTECTING_TEXT, IDS_ADD_REMOVE_TEXT, IDS_SERVICES_TEXT,
+                                   IDS_EDIT_HOSTS_TEXT, IDS_CREATE_CHECKPOINT_TEXT};
 
 std::wstring ServicesConsole() { return GetSystemDir() + L"\\services.msc"; }
 std::wstring SystemHosts() { return GetSystemDir() + L"\\drivers\\etc\\hosts"; }
 std::wstring WindowsHosts() { return GetWindowsDir() + L"\\hosts"; }
-
-std::wstring TextOf(HWND control) {
-  wchar_t text[128] = {};
-  ::GetWindowTextW(control, text, 128);
-  return text;
-}
 
 }  // namespace
 
@@ -46,12 +35,13 @@ ToolsPage::ToolsPage(HWND frame, int first_id) : first_id_(first_id) {
   const HINSTANCE instance = ::GetModuleHandleW(nullptr);
   for (int row = 0; row < 5; ++row) {
     buttons_[row] = ::CreateWindowExW(
-        0, L"BUTTON", kCaptions[row], WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0,
+        0, L"BUTTON", ResourceText(kCaptions[row]).c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0,
         0, frame, reinterpret_cast<HMENU>(static_cast<INT_PTR>(first_id_ + row)), instance,
         nullptr);
-    descriptions_[row] = ::CreateWindowExW(0, L"STATIC", kDescriptions[row],
-                                           WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, 0,
-                                           0, 0, frame, nullptr, instance, nullptr);
+    descriptions_[row] = ::CreateWindowExW(
+        0, L"STATIC", ResourceText(kDescriptions[row]).c_str(),
+        WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0, frame, nullptr, instance,
+        nullptr);
   }
 }
 
@@ -74,8 +64,10 @@ void ToolsPage::ShowStartState() {
 }
 
 void ToolsPage::SetProtectionStatus(bool protecting) {
-  ::SetWindowTextW(buttons_[kEnable], protecting ? kProtectingCaption : kDisabledCaption);
-  ::SetWindowTextW(descriptions_[kEnable], protecting ? kProtectingText : kDisabledText);
+  ::SetWindowTextW(buttons_[kEnable],
+                   ResourceText(protecting ? IDS_DISABLE_PROTECTION : IDS_ENABLE_PROTECTION).c_str());
+  ::SetWindowTextW(descriptions_[kEnable],
+                   ResourceText(protecting ? IDS_PROTECTING_TEXT : IDS_DISABLED_TEXT).c_str());
 }
 
 void ToolsPage::Click(int id, const std::function<bool()>& create_checkpoint) {
@@ -106,10 +98,8 @@ void ToolsPage::Click(int id, const std::function<bool()>& create_checkpoint) {
     }
     case kCheckpoint: {
       const bool created = create_checkpoint();
-      ShowMessageBox(L"Torvane Pro",
-                     created ? L"System checkpoint created."
-                             : L"A system checkpoint could not be created: System Restore may not "
-                               L"be enabled or your hard drive could be low on space.",
+      ShowMessageBox(ResourceText(IDS_PRODUCT_NAME),
+                     ResourceText(created ? IDS_CHECKPOINT_CREATED : IDS_CHECKPOINT_FAILED),
                      BoxKind::Information);
       break;
     }
@@ -120,7 +110,7 @@ void ToolsPage::Click(int id, const std::function<bool()>& create_checkpoint) {
 
 void ToolsPage::Enable_Click() {
   // The caption tells the state: anything but "Enable" means the protection is on.
-  if (TextOf(buttons_[kEnable]) != kDisabledCaption) {
+  if (widgets::WindowTextOf(buttons_[kEnable]) != ResourceText(IDS_ENABLE_PROTECTION)) {
     RegistryAccess().WriteString(kUserWinlogonKey, kShellValue, kExplorerShell);
     RemoveSetupRunValue();
     SetProtectionStatus(false);
@@ -135,9 +125,10 @@ int ToolsPage::ButtonWidth(HFONT normal, HFONT bold, int dpi) const {
   int widest = 0;
   for (int row = 0; row < 5; ++row) {
     widest = std::max<int>(widest, widgets::MeasureText(row == kEnable ? bold : normal,
-                                                        kCaptions[row]).cx);
+                                                        ResourceText(kCaptions[row])).cx);
   }
-  widest = std::max<int>(widest, widgets::MeasureText(bold, kDisabledCaption).cx);
+  widest = std::max<int>(widest,
+                         widgets::MeasureText(bold, ResourceText(IDS_ENABLE_PROTECTION)).cx);
   return std::max<int>(Scale(190, dpi), widest + Scale(28, dpi));
 }
 
@@ -156,11 +147,13 @@ SIZE ToolsPage::Layout(int width, HFONT normal, HFONT bold, int dpi) {
     ::SendMessageW(buttons_[row], WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     ::SendMessageW(descriptions_[row], WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     // The description wraps beside its button; both texts of the Enable row must fit.
-    int text_height = widgets::MeasureWrappedHeight(font, TextOf(descriptions_[row]), text_width);
+    int text_height =
+        widgets::MeasureWrappedHeight(font, widgets::WindowTextOf(descriptions_[row]), text_width);
     if (row == kEnable) {
-      text_height = std::max<int>({text_height,
-                              widgets::MeasureWrappedHeight(font, kProtectingText, text_width),
-                              widgets::MeasureWrappedHeight(font, kDisabledText, text_width)});
+      for (const UINT text : {IDS_PROTECTING_TEXT, IDS_DISABLED_TEXT}) {
+        text_height = std::max<int>(
+            text_height, widgets::MeasureWrappedHeight(font, ResourceText(text), text_width));
+      }
     }
     ::MoveWindow(buttons_[row], 0, y, button_width, button_height, FALSE);
     ::MoveWindow(descriptions_[row], text_left, y + Scale(2, dpi), text_width, text_height, FALSE);

@@ -16,7 +16,6 @@
 #include "tests/support/scripted_alert_presenter.h"
 #include "tests/support/ui_automation.h"
 #include "ui/main_window.h"
-#include "ui/startup_rows.h"
 #include "ui/widgets/dpi.h"
 
 namespace kelvo {
@@ -62,7 +61,8 @@ TEST(MainWindowLayout, EveryCaptionAndLabelFitsItsControl) {
   // The list's first column holds the placeholder row's text beside its box.
   const HWND list = ui::FindListView(window.Window());
   ASSERT_NE(list, nullptr);
-  EXPECT_GE(ListView_GetColumnWidth(list, 0), ListView_GetStringWidth(list, kNoProgramsRow));
+  EXPECT_GE(ListView_GetColumnWidth(list, 0),
+            ListView_GetStringWidth(list, L"No programs detected, please restart Windows."));
 }
 
 TEST(MainWindowAccess, EveryLinkAndHeaderIsAStandardButtonThatScreenReadersName) {

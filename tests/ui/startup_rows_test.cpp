@@ -48,8 +48,8 @@ TEST_F(StartupRows, EachKindOfLineGivesItsRowOrNone) {
   const struct {
     std::wstring line;
     bool row;
-    std::wstring name, status, type, tag;
-    bool checked;
+    std::wstring name = {}, status = {}, type = {}, tag = {};
+    bool checked = false;
   } cases[] = {
       {agent_.Path() + L" /min", true, L"Tool Suite Agent", L"Approved", L"Program",
        folder_.File(L"agent.exe"), true},

@@ -1,5 +1,5 @@
-// The window plumbing: the pacing of the panel movement, text measuring, and the checks and
-// addresses behind the Settings page and Help.
+// The window plumbing: the pacing of the panel movement, text measuring, the string table, and
+// the checks and addresses behind the Settings page and Help.
 
 #include <windows.h>
 
@@ -15,6 +15,8 @@
 #include "ui/shell_dialogs.h"
 #include "ui/widgets/dpi.h"
 #include "ui/widgets/panel_animation.h"
+#include "ui/widgets/texts.h"
+#include "ui/window_texts.h"
 
 namespace kelvo {
 namespace {
@@ -58,6 +60,37 @@ TEST(TextMeasure, AccessKeysTakeNoRoomAndDoubleAmpersandsShowOne) {
   EXPECT_EQ(widgets::MeasureText(f, L"").cx, 0);
   const int one_line = widgets::MeasureText(f, L"Ag").cy;
   EXPECT_GE(widgets::MeasureWrappedHeight(f, L"one two three four five six seven", 40), 3 * one_line);
+}
+
+// The resource compiler keeps what the texts need: leading blanks, "&&", line breaks.
+TEST(WindowTexts, ComeFromTheStringTableAsWritten) {
+  EXPECT_EQ(widgets::ResourceText(IDS_SETTINGS_PANEL), L"   Startup Settings && &Tools");
+  EXPECT_EQ(widgets::ResourceText(IDS_NEW_PROGRAM_QUESTION),
+            L"A new program is trying to run on your computer.  Do you want to Approve or Deny "
+            L"this program from running at startup again?");
+  EXPECT_EQ(widgets::FormatResourceText(IDS_LIST_NOT_SAVED, {L"Access is denied"}),
+            L"Your changes to the startup list could not be saved: Access is denied.\n\nThe "
+            L"startup list was left as it was. Close any program that may be using it and press "
+            L"Apply Changes again.");
+  EXPECT_EQ(widgets::ResourceText(9999), L"");
+}
+
+// Inserts go in once, left to right: a "%2" inside an insert stays as it is, and a place
+// without an insert keeps its marker.
+TEST(WindowTexts, InsertsAreNeverReadAsMarkers) {
+  EXPECT_EQ(widgets::FormatResourceText(IDS_VERSION_LINE, {L"1", L"0"}), L"Version 1.0");
+  EXPECT_EQ(widgets::FormatResourceText(IDS_VERSION_LINE, {L"%2", L"x"}), L"Version %2.x");
+  EXPECT_EQ(widgets::FormatResourceText(IDS_VERSION_LINE, {L"2"}), L"Version 2.%2");
+}
+
+TEST(WindowTexts, AControlsTextIsReadWhateverItsLength) {
+  const std::wstring long_text(3000, L'x');
+  struct WindowCloser { void operator()(HWND window) const { ::DestroyWindow(window); } };
+  const UniqueResource<HWND, nullptr, WindowCloser> label(::CreateWindowExW(
+      0, L"STATIC", long_text.c_str(), WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr));
+  ASSERT_TRUE(label);
+  EXPECT_EQ(widgets::WindowTextOf(label.get()), long_text);
+  EXPECT_EQ(widgets::WindowTextOf(nullptr), L"");
 }
 
 TEST(CanOpenFile, OnlyAFileThatCanBeReadCounts) {

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "ui/widgets/texts.h"
+
 namespace kelvo::widgets {
 
 SIZE MeasureText(HFONT font, std::wstring_view text) {
@@ -30,10 +32,7 @@ HFONT ControlFont(HWND control) {
 }
 
 SIZE MeasureControlText(HWND control) {
-  const int length = ::GetWindowTextLengthW(control);
-  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-  text.resize(static_cast<size_t>(::GetWindowTextW(control, text.data(), length + 1)));
-  return MeasureText(ControlFont(control), text);
+  return MeasureText(ControlFont(control), WindowTextOf(control));
 }
 
 }  // namespace kelvo::widgets

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ui/widgets/dpi.h"
+#include "ui/widgets/texts.h"
 
 namespace kelvo::widgets {
 
@@ -42,13 +43,6 @@ LRESULT CALLBACK LinkProc(HWND button, UINT message, WPARAM wparam, LPARAM lpara
   return ::DefSubclassProc(button, message, wparam, lparam);
 }
 
-std::wstring Caption(HWND button) {
-  const int length = ::GetWindowTextLengthW(button);
-  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-  text.resize(static_cast<size_t>(::GetWindowTextW(button, text.data(), length + 1)));
-  return text;
-}
-
 int PictureSize(HWND button) { return Scale(16, WindowDpi(button)); }
 
 }  // namespace
@@ -77,7 +71,7 @@ void DrawLinkButton(const DRAWITEMSTRUCT& item, const LinkLook& look) {
                  nullptr, DI_NORMAL);
     left += size + gap;
   }
-  const std::wstring caption = Caption(item.hwndItem);
+  const std::wstring caption = WindowTextOf(item.hwndItem);
   const bool hover = LinkHovered(item.hwndItem) || (item.itemState & ODS_SELECTED);
   ::SetBkMode(dc, TRANSPARENT);
   ::SetTextColor(dc, (item.itemState & ODS_DISABLED) ? ::GetSysColor(COLOR_GRAYTEXT)
@@ -107,7 +101,7 @@ void DrawLinkButton(const DRAWITEMSTRUCT& item, const LinkLook& look) {
 int LinkButtonWidth(HWND button, HFONT font, bool with_picture) {
   const int dpi = WindowDpi(button);
   const int picture = with_picture ? PictureSize(button) + Scale(4, dpi) : 0;
-  return MeasureText(font, Caption(button)).cx + picture + Scale(12, dpi);
+  return MeasureText(font, WindowTextOf(button)).cx + picture + Scale(12, dpi);
 }
 
 }  // namespace kelvo::widgets

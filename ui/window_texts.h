@@ -1,0 +1,112 @@
+#pragma once
+// Identifiers of the window texts in the string table (window_texts.rc). Read them with
+// widgets::ResourceText and widgets::FormatResourceText; "%1" marks where a text takes a value.
+
+// Shared by several windows.
+#define IDS_PRODUCT_NAME 1000          // "Torvane Pro": banner, About box, message box titles
+#define IDS_APPROVE_BUTTON 1001
+#define IDS_DENY_BUTTON 1002
+
+// The main window.
+#define IDS_MAIN_TITLE 1100            // %1: the product's web address
+#define IDS_INSTANT_SCAN 1101
+#define IDS_SETTINGS_PANEL 1102
+#define IDS_STARTUP_LIST_LINK 1103
+#define IDS_OPTIONS_LINK 1104
+#define IDS_SETTINGS_LINK 1105
+#define IDS_HELP_PANEL 1106
+#define IDS_HELP_LINK 1107
+#define IDS_ABOUT_LINK 1108
+#define IDS_STARTUP_LIST_TITLE 1109
+#define IDS_OPTIONS_TITLE 1110
+#define IDS_SETTINGS_TITLE 1111
+#define IDS_APPLY_CHANGES 1112
+#define IDS_APPLY_SETTINGS 1113
+#define IDS_BLOCK_FROM_STARTUP 1114
+#define IDS_APPROVE_FOR_STARTUP 1115
+#define IDS_SHOW_FILE_PROPERTIES 1116
+#define IDS_FIRST_TIME_TITLE 1117
+#define IDS_FIRST_TIME_MESSAGE 1118
+#define IDS_SCAN_COMPLETE 1119
+#define IDS_APPLYING_CHANGES 1120
+#define IDS_LIST_NOT_SAVED 1121        // %1: why, as Windows words it
+#define IDS_CREATING_CHECKPOINT 1122
+#define IDS_CHECKPOINT_NAME 1123       // the restore point's description
+
+// The startup list page.
+#define IDS_COLUMN_ENTRY 1200
+#define IDS_COLUMN_STATUS 1201
+#define IDS_COLUMN_TYPE 1202
+#define IDS_ITEMS_DETECTED 1203        // %1: how many rows
+#define IDS_KNOWN_GOOD_COUNT 1204      // %1: how many known-good files
+#define IDS_NO_PROGRAMS_ROW 1205
+#define IDS_STATUS_APPROVED 1206
+#define IDS_STATUS_BLOCKED 1207
+#define IDS_TYPE_PROGRAM 1208
+#define IDS_TYPE_TOOLBAR 1209
+#define IDS_TYPE_SCREEN_SAVER 1210
+#define IDS_TYPE_TASK 1211
+#define IDS_TYPE_HOST 1212
+#define IDS_TYPE_SERVICE 1213
+
+// The Options page.
+#define IDS_DISABLE_PROTECTION 1300
+#define IDS_ENABLE_PROTECTION 1301
+#define IDS_PROTECTING_TEXT 1302
+#define IDS_DISABLED_TEXT 1303
+#define IDS_ADD_REMOVE_PROGRAMS 1304
+#define IDS_ADD_REMOVE_TEXT 1305
+#define IDS_SERVICES_MANAGER 1306
+#define IDS_SERVICES_TEXT 1307
+#define IDS_EDIT_HOSTS 1308
+#define IDS_EDIT_HOSTS_TEXT 1309
+#define IDS_CREATE_CHECKPOINT 1310
+#define IDS_CREATE_CHECKPOINT_TEXT 1311
+#define IDS_CHECKPOINT_CREATED 1312
+#define IDS_CHECKPOINT_FAILED 1313
+
+// The Settings page: the ten protection boxes in chkOptions order (chkOptions(i) shows
+// IDS_PROTECT_BHOS + i), then the shell.
+#define IDS_PROTECTION_HEADING 1400
+#define IDS_PROTECT_BHOS 1401
+#define IDS_PROTECT_STARTUP 1402
+#define IDS_PROTECT_AUTOMATIC_SERVICES 1403
+#define IDS_PROTECT_HOSTS 1404
+#define IDS_PROTECT_SHELL 1405
+#define IDS_PROTECT_HOMEPAGE 1406
+#define IDS_PROTECT_MANUAL_SERVICES 1407
+#define IDS_PROTECT_SCREEN_SAVER 1408
+#define IDS_PROTECT_TASK_MANAGER 1409
+#define IDS_PROTECT_MEMORY_HOOKS 1410
+#define IDS_SHELL_HEADING 1411
+#define IDS_SHELL_LINE 1412
+#define IDS_SELECT_SHELL 1413
+#define IDS_SELECT_SHELL_PROMPT 1414
+#define IDS_INVALID_SHELL_TITLE 1415
+#define IDS_INVALID_SHELL_MESSAGE 1416
+
+// The alert windows.
+#define IDS_PROGRAM_NAME_CAPTION 1500
+#define IDS_FILE_LOCATION_CAPTION 1501
+#define IDS_PROVIDED_BY_CAPTION 1502
+#define IDS_PROGRAM_DATE_CAPTION 1503
+#define IDS_NEW_PROGRAM_QUESTION 1504
+#define IDS_HOSTS_HEADING 1510
+#define IDS_HOST_ENTRY_CAPTION 1511
+#define IDS_HOST_LOCATION_CAPTION 1512
+#define IDS_HOSTS_QUESTION 1513
+#define IDS_HOMEPAGE_HEADING 1520
+#define IDS_CURRENT_HOMEPAGE_CAPTION 1521
+#define IDS_NEW_HOMEPAGE_CAPTION 1522
+#define IDS_HOMEPAGE_EXPLANATION 1523
+#define IDS_KEEP_HOMEPAGE 1524
+#define IDS_USE_NEW_HOMEPAGE 1525
+
+// The About box.
+#define IDS_ABOUT_TITLE 1600
+#define IDS_VERSION_LINE 1601          // %1: major, %2: minor version
+#define IDS_OK_BUTTON 1602
+
+// "/uninstall".
+#define IDS_UNINSTALL_TITLE 1700
+#define IDS_UNINSTALL_QUESTION 1701
