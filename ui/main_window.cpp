@@ -36,7 +36,7 @@ using widgets::ResourceText;
 using widgets::Scale;
 using widgets::TwipsToPixels;
 
-constexpr wchar_t kMainClass[] = L"TorvaneProMain";
+constexpr wchar_t kMainClass[] = L"frmMain";
 
 enum ControlId : int {
   kScanNow = 100,

@@ -6,11 +6,12 @@
 #include "platform/platform_services.h"
 #include "ui/widgets/dpi.h"
 #include "ui/widgets/gdi.h"
+#include "ui/widgets/window_class.h"
 
 namespace kelvo {
 namespace {
 
-constexpr wchar_t kCheckpointClass[] = L"TorvaneProCheckpoint";
+constexpr wchar_t kCheckpointClass[] = L"frmCheckpoint";
 constexpr UINT_PTR kProgressTimer = 1;
 
 const std::array<std::wstring, 4> kProgressCycle = {L". . .  ", L"  . . .", L".   . .",
@@ -39,13 +40,8 @@ LRESULT ProgressWindow::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam
 
 ProgressWindow::ProgressWindow(const std::wstring& message) {
   const HINSTANCE instance = ::GetModuleHandleW(nullptr);
-  WNDCLASSEXW window_class{sizeof(window_class)};
-  window_class.lpfnWndProc = widgets::WindowBase::Procedure;
-  window_class.hInstance = instance;
-  window_class.hCursor = ::LoadCursorW(nullptr, IDC_WAIT);
-  window_class.hbrBackground = ::GetSysColorBrush(COLOR_WINDOW);
-  window_class.lpszClassName = kCheckpointClass;
-  ::RegisterClassExW(&window_class);
+  widgets::EnsureWindowClass(kCheckpointClass, widgets::WindowBase::Procedure,
+                             ::GetSysColorBrush(COLOR_WINDOW), nullptr, IDC_WAIT);
 
   const int dpi = static_cast<int>(widgets::WindowDpi(nullptr));
   const auto scale = [dpi](int value) { return widgets::Scale(value, dpi); };
@@ -59,19 +55,11 @@ ProgressWindow::ProgressWindow(const std::wstring& message) {
                               instance, CreationParameter());
   if (window_ == nullptr) return;
 
-  font_.reset(::CreateFontW(-scale(11), 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
-                            DEFAULT_PITCH | FF_SWISS, L"Verdana"));
+  font_.reset(widgets::MakeFont(L"Verdana", 825, true, dpi));
   // The message and the progress dots stay centred together where the message alone would be.
-  SIZE message_size{};
-  SIZE progress_size{};
-  {
-    const widgets::ScreenDc dc;
-    const widgets::Selection font(dc.get(), font_.get());
-    ::GetTextExtentPoint32W(dc.get(), message.c_str(), static_cast<int>(message.size()),
-                            &message_size);
-    ::GetTextExtentPoint32W(dc.get(), kProgressCycle[0].c_str(), 7, &progress_size);
-  }
+  const HFONT font = widgets::AsFont(font_);
+  const SIZE message_size = widgets::MeasureText(font, message);
+  const SIZE progress_size = widgets::MeasureText(font, kProgressCycle[0]);
   const int message_left = (width - message_size.cx) / 2 - progress_size.cx / 2;
   const int label_top = scale(38);
   message_label_ = ::CreateWindowExW(0, L"STATIC", message.c_str(), WS_CHILD | WS_VISIBLE,
@@ -82,7 +70,7 @@ ProgressWindow::ProgressWindow(const std::wstring& message) {
       message_left + message_size.cx + scale(7), label_top, progress_size.cx + scale(4),
       progress_size.cy, window_, nullptr, instance, nullptr);
   for (HWND label : {message_label_, progress_label_}) {
-    ::SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+    ::SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   }
   ::SetTimer(window_, kProgressTimer, 250, nullptr);
   ::ShowWindow(window_, SW_SHOWNOACTIVATE);

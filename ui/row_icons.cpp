@@ -26,16 +26,13 @@ UniqueHicon MakeSymbol(int size, Draw draw) {
   const widgets::ScreenDc screen;
   UniqueGdiObject colour(::CreateCompatibleBitmap(screen.get(), size, size));
   UniqueGdiObject mask(::CreateBitmap(size, size, 1, 1, nullptr));
-  const HDC dc = ::CreateCompatibleDC(screen.get());
-  const HDC mask_dc = ::CreateCompatibleDC(screen.get());
-  if (!colour || !mask || !dc || !mask_dc) {
-    if (dc) ::DeleteDC(dc);
-    if (mask_dc) ::DeleteDC(mask_dc);
-    return {};
-  }
+  const widgets::UniqueMemoryDc colour_dc(::CreateCompatibleDC(screen.get()));
+  const widgets::UniqueMemoryDc mask_dc(::CreateCompatibleDC(screen.get()));
+  if (!colour || !mask || !colour_dc || !mask_dc) return {};
   {
+    const HDC dc = colour_dc.get();
     const Selection select(dc, colour.get());
-    const Selection select_mask(mask_dc, mask.get());
+    const Selection select_mask(mask_dc.get(), mask.get());
     const UniqueGdiObject key(::CreateSolidBrush(kKey));
     RECT all{0, 0, size, size};
     ::FillRect(dc, &all, static_cast<HBRUSH>(key.get()));
@@ -43,13 +40,11 @@ UniqueHicon MakeSymbol(int size, Draw draw) {
     // The mask: white where the key colour shows (transparent), black elsewhere; then the
     // key colour is blacked out of the colour image.
     ::SetBkColor(dc, kKey);
-    ::BitBlt(mask_dc, 0, 0, size, size, dc, 0, 0, SRCCOPY);
+    ::BitBlt(mask_dc.get(), 0, 0, size, size, dc, 0, 0, SRCCOPY);
     ::SetBkColor(dc, RGB(0, 0, 0));
     ::SetTextColor(dc, RGB(255, 255, 255));
-    ::BitBlt(dc, 0, 0, size, size, mask_dc, 0, 0, SRCAND);
+    ::BitBlt(dc, 0, 0, size, size, mask_dc.get(), 0, 0, SRCAND);
   }
-  ::DeleteDC(dc);
-  ::DeleteDC(mask_dc);
   ICONINFO info{TRUE, 0, 0, static_cast<HBITMAP>(mask.get()), static_cast<HBITMAP>(colour.get())};
   return UniqueHicon(::CreateIconIndirect(&info));
 }

@@ -35,6 +35,9 @@ TEST(MainWindowLayout, EveryCaptionAndLabelFitsItsControl) {
   test::ScriptedAlertPresenter presenter;
   MainWindow window(state, presenter);
   ASSERT_NE(window.Window(), nullptr);
+  wchar_t class_name[16] = {};
+  ::GetClassNameW(window.Window(), class_name, 16);
+  EXPECT_STREQ(class_name, L"frmMain");
   int checked = 0;
   for (const ui::ControlInfo& control : ui::ListControls(window.Window())) {
     if (control.text.empty()) continue;

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "ui/widgets/window_class.h"
+
 namespace kelvo::widgets {
 
 namespace {
@@ -82,17 +84,9 @@ HFONT AlertFrame::Font(AlertFont font) const {
 
 bool AlertFrame::Create() {
   const HINSTANCE instance = ::GetModuleHandleW(nullptr);
-  WNDCLASSEXW cls{};
-  cls.cbSize = sizeof cls;
-  if (!::GetClassInfoExW(instance, layout_.window_class, &cls)) {
-    cls = WNDCLASSEXW{};
-    cls.cbSize = sizeof cls;
-    cls.lpfnWndProc = &WindowBase::Procedure;
-    cls.hInstance = instance;
-    cls.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    cls.hbrBackground = static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH));
-    cls.lpszClassName = layout_.window_class;
-    if (!::RegisterClassExW(&cls)) return false;
+  if (!EnsureWindowClass(layout_.window_class, &WindowBase::Procedure,
+                         static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)))) {
+    return false;
   }
   INITCOMMONCONTROLSEX common{};
   common.dwSize = sizeof common;

@@ -2,7 +2,8 @@
 
 namespace kelvo::widgets {
 
-bool EnsureWindowClass(const wchar_t* name, WNDPROC procedure, HBRUSH background, HICON icon) {
+bool EnsureWindowClass(const wchar_t* name, WNDPROC procedure, HBRUSH background, HICON icon,
+                       const wchar_t* cursor) {
   const HINSTANCE instance = ::GetModuleHandleW(nullptr);
   WNDCLASSEXW window_class{};
   window_class.cbSize = sizeof(window_class);
@@ -11,7 +12,7 @@ bool EnsureWindowClass(const wchar_t* name, WNDPROC procedure, HBRUSH background
   window_class.cbSize = sizeof(window_class);
   window_class.lpfnWndProc = procedure;
   window_class.hInstance = instance;
-  window_class.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+  window_class.hCursor = ::LoadCursorW(nullptr, cursor);
   window_class.hbrBackground = background;
   window_class.hIcon = icon;
   window_class.lpszClassName = name;

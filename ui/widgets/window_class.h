@@ -6,10 +6,10 @@
 
 namespace kelvo::widgets {
 
-// The class `name` with `procedure`, the arrow pointer and `background` (may be null). True when
-// the class is there afterwards.
+// The class `name` with `procedure`, `background` (may be null), `icon` and the system pointer
+// `cursor`. True when the class is there afterwards.
 bool EnsureWindowClass(const wchar_t* name, WNDPROC procedure, HBRUSH background,
-                       HICON icon = nullptr);
+                       HICON icon = nullptr, const wchar_t* cursor = IDC_ARROW);
 
 // The program's own icon (the first icon of the executable), or the system's shield when the
 // executable has none (a test program). Shared; never destroyed.
