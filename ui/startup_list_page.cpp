@@ -28,10 +28,12 @@ constexpr int kColumnTwips[3] = {3600, 950, 950};
 
 StartupListPage::StartupListPage(HWND parent, int list_id) {
   const HINSTANCE instance = ::GetModuleHandleW(nullptr);
+  // The rows' images belong to icons_: the list shows them and leaves them to the page.
   list_ = ::CreateWindowExW(
-      WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"Startup List",
-      WS_CHILD | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS, 0, 0, 0, 0, parent,
-      reinterpret_cast<HMENU>(static_cast<INT_PTR>(list_id)), instance, nullptr);
+      WS_EX_CLIENTEDGE, WC_LISTVIEWW, ResourceText(IDS_STARTUP_LIST_TITLE).c_str(),
+      WS_CHILD | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS,
+      0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(list_id)), instance,
+      nullptr);
   count_line_ = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0,
                                   parent, nullptr, instance, nullptr);
   const std::wstring known_good =

@@ -13,9 +13,13 @@
 
 #include "platform/handles.h"
 #include "platform/text.h"
+#include "tests/support/saved_file.h"
+#include "tests/support/scratch_files.h"
 #include "tests/support/scripted_alert_presenter.h"
 #include "tests/support/ui_automation.h"
+#include "trust/approval_list.h"
 #include "ui/main_window.h"
+#include "ui/startup_list_page.h"
 #include "ui/widgets/dpi.h"
 
 namespace kelvo {
@@ -110,6 +114,24 @@ TEST(MainWindowAccess, EveryLinkAndHeaderIsAStandardButtonThatScreenReadersName)
     // A standard push button: screen readers announce it as a button.
     EXPECT_TRUE(EqualsNoCase(found->class_name, L"Button"));
   }
+}
+
+// The page owns the images of its rows and the list only shows them: the list's end leaves them
+// to the page, which releases them once.
+TEST(StartupListPage, TheRowImagesOutliveTheListThatShowsThem) {
+  test::SavedFile keep(ApprovalListPath());
+  ASSERT_TRUE(test::WriteBytes(ApprovalListPath(), "C:\\windows\\notepad.exe\r\n"));
+  struct WindowCloser { void operator()(HWND window) const { ::DestroyWindow(window); } };
+  const UniqueResource<HWND, nullptr, WindowCloser> parent(::CreateWindowExW(
+      0, L"STATIC", L"", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr));
+  ASSERT_TRUE(parent);
+  StartupListPage page(parent.get(), 1);
+  page.Fill();
+  const HIMAGELIST images = ListView_GetImageList(page.List(), LVSIL_SMALL);
+  ASSERT_NE(images, nullptr);
+  ASSERT_EQ(ImageList_GetImageCount(images), 1);
+  ::DestroyWindow(page.List());
+  EXPECT_EQ(ImageList_GetImageCount(images), 1);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "ui/widgets/container.h"
 
+#include "platform/handles.h"
 #include "ui/widgets/window_class.h"
 
 namespace kelvo::widgets {
@@ -18,9 +19,8 @@ LRESULT CALLBACK ContainerProc(HWND window, UINT message, WPARAM wparam, LPARAM 
     case WM_ERASEBKGND: {
       RECT box;
       ::GetClientRect(window, &box);
-      const HBRUSH brush = ::CreateSolidBrush(Colour(window));
-      ::FillRect(reinterpret_cast<HDC>(wparam), &box, brush);
-      ::DeleteObject(brush);
+      const UniqueGdiObject brush(::CreateSolidBrush(Colour(window)));
+      ::FillRect(reinterpret_cast<HDC>(wparam), &box, static_cast<HBRUSH>(brush.get()));
       return 1;
     }
     case WM_COMMAND:
