@@ -84,15 +84,16 @@ LRESULT AboutBox::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
 
 void ShowAboutBox(HWND owner) {
   const HINSTANCE instance = ::GetModuleHandleW(nullptr);
-  widgets::EnsureWindowClass(kAboutClass, widgets::WindowBase::Procedure, ::GetSysColorBrush(COLOR_WINDOW));
+  widgets::EnsureWindowClass(kAboutClass, widgets::WindowBase::Procedure,
+                             ::GetSysColorBrush(COLOR_WINDOW));
   AboutBox box;
   box.dpi = widgets::WindowDpi(owner);
   const int dpi = box.dpi;
   // A caption without buttons: no system menu; owned, so it stays out of the taskbar.
   const DWORD style = WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN;
   const DWORD ex_style = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
-  ::CreateWindowExW(ex_style, kAboutClass, ResourceText(IDS_ABOUT_TITLE).c_str(), style, 0, 0, 0, 0, owner, nullptr,
-                    instance, box.Parameter());
+  ::CreateWindowExW(ex_style, kAboutClass, ResourceText(IDS_ABOUT_TITLE).c_str(), style, 0, 0, 0,
+                    0, owner, nullptr, instance, box.Parameter());
   if (box.Window() == nullptr) return;
   const HWND window = box.Window();
 

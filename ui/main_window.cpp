@@ -173,25 +173,24 @@ void MainWindow::MakeFonts() {
   set(c_.page_title, title_font_);
 }
 
-void MainWindow::Layout() {
+int MainWindow::LayoutNavigation() {
   const int d = dpi_;
-  const HFONT normal = AsFont(normal_font_);
   const HFONT bold = AsFont(bold_font_);
   const int banner = Scale(kBannerHeight, d);
-  const int margin = Scale(16, d);
-
-  // The navigation column is as wide as its widest caption needs.
+  // The column is as wide as its widest caption needs.
   int panel_width = Scale(kMinPanelWidth, d);
   for (HWND header : {c_.settings_header, c_.help_header}) {
     panel_width = std::max<int>(panel_width, widgets::LinkButtonWidth(header, bold, false));
   }
-  for (HWND link : {c_.startup_link, c_.options_link, c_.settings_link, c_.help_link, c_.about_link}) {
-    panel_width = std::max<int>(panel_width, widgets::LinkButtonWidth(link, bold, true) + Scale(12, d));
+  for (HWND link :
+       {c_.startup_link, c_.options_link, c_.settings_link, c_.help_link, c_.about_link}) {
+    panel_width =
+        std::max<int>(panel_width, widgets::LinkButtonWidth(link, bold, true) + Scale(12, d));
   }
   const int panel_left = Scale(8, d);
-  const int column_width = panel_left + panel_width + Scale(8, d);
   const int header_height = TwipsToPixels(kHeaderTwips, d);
-  const int link_height = std::max<int>(Scale(24, d), widgets::MeasureText(bold, L"Ag").cy + Scale(8, d));
+  const int link_height =
+      std::max<int>(Scale(24, d), widgets::MeasureText(bold, L"Ag").cy + Scale(8, d));
   const auto place_links = [&](std::initializer_list<HWND> links, HWND header) {
     ::MoveWindow(header, 0, 0, panel_width, header_height, FALSE);
     int y = header_height + Scale(6, d);
@@ -208,6 +207,16 @@ void MainWindow::Layout() {
     const int i = static_cast<int>(panel);
     SetPanelHeight(panel, kHeaderTwips + (panel_open_[i] ? kPanelSteps[i] : 0));
   }
+  return panel_left + panel_width + Scale(8, d);
+}
+
+void MainWindow::Layout() {
+  const int d = dpi_;
+  const HFONT normal = AsFont(normal_font_);
+  const HFONT bold = AsFont(bold_font_);
+  const int banner = Scale(kBannerHeight, d);
+  const int margin = Scale(16, d);
+  const int column_width = LayoutNavigation();
 
   // The page area: as wide as the widest page needs.
   const int page_left = column_width + margin;
@@ -228,7 +237,8 @@ void MainWindow::Layout() {
   const int status_width = std::max<int>(count_line.cx, known_good_line.cx) + Scale(4, d);
   page_width = std::max<int>(page_width, status_width + Scale(12, d) + apply_width);
 
-  const SIZE title = widgets::MeasureText(AsFont(title_font_), ResourceText(IDS_STARTUP_LIST_TITLE));
+  const SIZE title =
+      widgets::MeasureText(AsFont(title_font_), ResourceText(IDS_STARTUP_LIST_TITLE));
   ::MoveWindow(c_.page_title, page_left, banner + Scale(10, d), page_width, title.cy + Scale(2, d),
                FALSE);
   const int page_top = banner + Scale(10, d) + title.cy + Scale(8, d);
@@ -257,9 +267,9 @@ void MainWindow::Layout() {
   const int panels_bottom = banner + Scale(12, d) +
                             TwipsToPixels(2 * kHeaderTwips + kPanelSteps[0] + kPanelSteps[1] +
                                               kPanelGapTwips, d);
-  const int client_height =
-      std::max<int>(status_top + std::max<int>(apply_height, count_line.cy * 2 + Scale(4, d)), panels_bottom) +
-      margin;
+  const int status_bottom =
+      status_top + std::max<int>(apply_height, count_line.cy * 2 + Scale(4, d));
+  const int client_height = std::max<int>(status_bottom, panels_bottom) + margin;
   RECT frame{0, 0, client_width, client_height};
   ::AdjustWindowRectEx(&frame, static_cast<DWORD>(::GetWindowLongPtrW(window_, GWL_STYLE)), FALSE,
                        static_cast<DWORD>(::GetWindowLongPtrW(window_, GWL_EXSTYLE)));

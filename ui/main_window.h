@@ -59,6 +59,8 @@ class MainWindow : public widgets::WindowBase {
   void CreateControls();
   void MakeFonts();
   void Layout();
+  // Places the navigation panels' headers and links; returns the width of the column.
+  int LayoutNavigation();
   void Paint();
   void OnCommand(int id, int code);
   LRESULT OnNotify(const NMHDR& header);
