@@ -1,7 +1,6 @@
 #include "scanners/list_text_search.h"
 
 #include <algorithm>
-#include <deque>
 
 namespace kelvo {
 namespace {
@@ -94,42 +93,57 @@ size_t TextsContaining::First(std::wstring_view query) const {
 
 TextsContainedIn::TextsContainedIn() { nodes_.emplace_back(); }
 
+uint32_t TextsContainedIn::Next(uint32_t node, wchar_t c) const {
+  const Node& n = nodes_[node];
+  if (n.child != 0 && n.key == c) return n.child;
+  if (!n.more) return 0;
+  const auto edge = edges_.find(EdgeKey(node, c));
+  return edge == edges_.end() ? 0 : edge->second;
+}
+
 void TextsContainedIn::Add(std::wstring_view text, size_t line) {
-  int node = 0;
+  uint32_t node = 0;
   for (const wchar_t c : text) {
-    const auto edge = nodes_[node].next.find(c);
-    if (edge != nodes_[node].next.end()) {
-      node = edge->second;
-      continue;
+    uint32_t child = Next(node, c);
+    if (child == 0) {
+      child = static_cast<uint32_t>(nodes_.size());
+      nodes_.emplace_back();
+      Node& parent = nodes_[node];
+      if (parent.child == 0) {
+        parent.child = child;
+        parent.key = c;
+      } else {
+        parent.more = true;
+        edges_.emplace(EdgeKey(node, c), child);
+        more_children_[node].emplace_back(c, child);
+      }
     }
-    const int added = static_cast<int>(nodes_.size());
-    nodes_[node].next.emplace(c, added);
-    nodes_.emplace_back();
-    node = added;
+    node = child;
   }
-  nodes_[node].own_line = std::min(nodes_[node].own_line, line);
+  const uint32_t number = line < UINT32_MAX ? static_cast<uint32_t>(line) : UINT32_MAX;
+  nodes_[node].own_line = std::min(nodes_[node].own_line, number);
   settled_ = false;
 }
 
-// Failure links breadth first; each node's best line is its own or that of its failure node.
+// Failure links breadth first, so that every node's suffix node is complete before the node
+// itself; each node's best line is its own or that of its failure node.
 void TextsContainedIn::Settle() const {
   if (settled_) return;
-  nodes_[0].best_line = nodes_[0].own_line;
-  std::deque<int> queue;
-  for (const auto& [c, child] : nodes_[0].next) {
-    nodes_[child].fail = 0;
-    queue.push_back(child);
-  }
-  while (!queue.empty()) {
-    const int u = queue.front();
-    queue.pop_front();
-    nodes_[u].best_line = std::min(nodes_[u].own_line, nodes_[nodes_[u].fail].best_line);
-    for (const auto& [c, v] : nodes_[u].next) {
-      int f = nodes_[u].fail;
-      while (f != 0 && !nodes_[f].next.count(c)) f = nodes_[f].fail;
-      const auto edge = nodes_[f].next.find(c);
-      nodes_[v].fail = edge != nodes_[f].next.end() && edge->second != v ? edge->second : 0;
-      queue.push_back(v);
+  std::vector<uint32_t> queue{0};
+  for (size_t i = 0; i < queue.size(); ++i) {
+    const uint32_t node = queue[i];
+    Node& n = nodes_[node];
+    n.best_line = node == 0 ? n.own_line : std::min(n.own_line, nodes_[n.fail].best_line);
+    const auto settle_child = [&](wchar_t c, uint32_t child) {
+      uint32_t fail = node == 0 ? 0 : nodes_[node].fail;
+      while (fail != 0 && Next(fail, c) == 0) fail = nodes_[fail].fail;
+      const uint32_t target = Next(fail, c);
+      nodes_[child].fail = target == child ? 0 : target;
+      queue.push_back(child);
+    };
+    if (n.child != 0) settle_child(n.key, n.child);
+    if (n.more) {
+      for (const auto& [c, child] : more_children_.at(node)) settle_child(c, child);
     }
   }
   settled_ = true;
@@ -137,15 +151,18 @@ void TextsContainedIn::Settle() const {
 
 size_t TextsContainedIn::First(std::wstring_view query) const {
   Settle();
-  size_t first = nodes_[0].best_line;
-  int s = 0;
+  uint32_t first = nodes_[0].best_line;
+  uint32_t node = 0;
   for (const wchar_t c : query) {
-    while (s != 0 && !nodes_[s].next.count(c)) s = nodes_[s].fail;
-    const auto edge = nodes_[s].next.find(c);
-    if (edge != nodes_[s].next.end()) s = edge->second;
-    first = std::min(first, nodes_[s].best_line);
+    uint32_t next = Next(node, c);
+    while (next == 0 && node != 0) {
+      node = nodes_[node].fail;
+      next = Next(node, c);
+    }
+    node = next;
+    first = std::min(first, nodes_[node].best_line);
   }
-  return first;
+  return first == UINT32_MAX ? kNoLine : first;
 }
 
 }  // namespace kelvo

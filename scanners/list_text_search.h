@@ -9,19 +9,19 @@
 // number among the texts that qualify, or kNoLine.
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
-#include "scanners/registry_list_match.h"
+#include "scanners/list_verdict.h"
 #include "trust/approval_list.h"
 
 namespace kelvo {
-
-inline constexpr size_t kNoLine = static_cast<size_t>(-1);
 
 // Texts that contain the query (a suffix automaton over all texts).
 class TextsContaining {
@@ -48,24 +48,37 @@ class TextsContaining {
   std::vector<std::pair<std::wstring, size_t>> odd_;  // texts holding the separator
 };
 
-// Texts that the query contains (an Aho-Corasick automaton over all texts).
+// Texts that the query contains (an Aho-Corasick automaton over all texts): one pass over the
+// query finds which of them it contains, whatever their number and lengths.
 class TextsContainedIn {
  public:
   TextsContainedIn();
   void Add(std::wstring_view text, size_t line);
-  // The first line whose text occurs inside `query`.
+  // The first line whose text occurs inside `query` (an empty text is inside every query).
   size_t First(std::wstring_view query) const;
 
  private:
+  // Most nodes have one child (the rest of a line): it is kept in the node itself, and only
+  // further children go to the shared table, so a long line is a plain run of small nodes. Line
+  // numbers are kept in 32 bits; a list of four billion lines is no list a reader gets.
   struct Node {
-    std::map<wchar_t, int> next;
-    int fail = 0;
-    size_t own_line = kNoLine;   // a text ending exactly here
-    size_t best_line = kNoLine;  // the lowest line of any text ending here (fail chain included)
+    uint32_t fail = 0;                 // the node of the longest proper suffix that is a node too
+    uint32_t child = 0;                // the first child, by `key`
+    uint32_t own_line = UINT32_MAX;    // a text ending exactly here
+    uint32_t best_line = UINT32_MAX;   // the lowest line of any text ending here or at a suffix
+    wchar_t key = 0;
+    bool more = false;                 // further children are in `edges_`
   };
+  static uint64_t EdgeKey(uint32_t node, wchar_t c) {
+    return (static_cast<uint64_t>(node) << 16) | static_cast<uint16_t>(c);
+  }
+  uint32_t Next(uint32_t node, wchar_t c) const;  // the child by c, or 0 when there is none
   void Settle() const;
 
   mutable std::vector<Node> nodes_;
+  std::unordered_map<uint64_t, uint32_t> edges_;
+  // The children beyond the first of each node, in the order they came: what Settle walks.
+  std::unordered_map<uint32_t, std::vector<std::pair<wchar_t, uint32_t>>> more_children_;
   mutable bool settled_ = true;
 };
 

@@ -89,7 +89,7 @@ class RegistryValueScan {
 
     bool settled = false;
     if (ApprovalListPresent()) {
-      switch (RegistryListIndex::ForCurrentList()->Match(entry)) {
+      switch (IndexOfCurrentList<RegistryListIndex>()->Match(entry)) {
         case ListVerdict::None:
           break;
         case ListVerdict::Approved:
