@@ -22,7 +22,7 @@
 #include "platform/path_helpers.h"
 #include "platform/text.h"
 #include "scanners/list_text_search.h"
-#include "scanners/registry_list_match.h"
+#include "scanners/list_verdict.h"
 #include "scanners/scan_walk.h"
 #include "trust/approval_list.h"
 #include "trust/known_good.h"

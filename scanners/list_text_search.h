@@ -95,22 +95,6 @@ class TextsEqual {
   std::unordered_map<std::wstring, size_t> first_;  // texts are added in line order
 };
 
-// A text in its disabled form begins with "-".
-inline bool StartsWithDash(std::wstring_view text) { return !text.empty() && text[0] == L'-'; }
-// A stored text enabled again: the "-" in front of it (after any leading blanks) goes; every
-// other character stays, so the command comes back whole.
-inline std::wstring EnabledStoredText(std::wstring text) {
-  const size_t first = text.find_first_not_of(L' ');
-  if (first != std::wstring::npos && text[first] == L'-') text.erase(first, 1);
-  return text;
-}
-// A stored text disabled: "-" before its first non-blank character, nothing else changes.
-inline std::wstring DisabledStoredText(std::wstring text) {
-  const size_t first = text.find_first_not_of(L' ');
-  text.insert(first == std::wstring::npos ? text.size() : first, 1, L'-');
-  return text;
-}
-
 // The index `Index` (built from the list's lines) of the approval list as it is now; built again
 // only when the list has changed since the last call.
 template <typename Index>
@@ -123,26 +107,6 @@ std::shared_ptr<const Index> IndexOfCurrentList() {
     indexed_lines = std::move(lines);
   }
   return index;
-}
-
-// Carries out the verdict of the first settling line: `enable` writes the entry back enabled,
-// `block` disabled. True when the verdict settles the entry.
-template <typename Enable, typename Block>
-bool ApplyListVerdict(ListVerdict verdict, Enable enable, Block block) {
-  switch (verdict) {
-    case ListVerdict::None:
-      return false;
-    case ListVerdict::ApprovedDisabled:
-      enable();
-      return true;
-    case ListVerdict::BlockedEnabled:
-      block();
-      return true;
-    case ListVerdict::Approved:
-    case ListVerdict::Blocked:
-      return true;
-  }
-  return false;
 }
 
 }  // namespace kelvo

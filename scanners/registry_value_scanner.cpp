@@ -7,6 +7,8 @@
 #include "platform/path_helpers.h"
 #include "platform/registry_access.h"
 #include "platform/text.h"
+#include "scanners/list_text_search.h"
+#include "scanners/list_verdict.h"
 #include "scanners/registry_list_match.h"
 #include "scanners/scan_walk.h"
 #include "trust/approval_list.h"
@@ -24,9 +26,8 @@ constexpr wchar_t kOwnName[] = L"Torvane";
 // The stored text enabled again: the "-" in front of the command goes, and so does a
 // "_kvdisabled" behind it (blanks after it stay). Every other character stays as it is, so the
 // command comes back whole, "rundll32" commands included.
-std::wstring EnabledText(std::wstring text) {
-  const size_t first = text.find_first_not_of(L' ');
-  if (first != std::wstring::npos && text[first] == L'-') text.erase(first, 1);
+std::wstring EnabledText(const std::wstring& stored) {
+  std::wstring text = EnabledStoredText(stored);
   const std::wstring_view suffix = kDisabledSuffix;
   const size_t last = text.find_last_not_of(L' ');
   if (last != std::wstring::npos && last + 1 >= suffix.size() &&
@@ -38,9 +39,8 @@ std::wstring EnabledText(std::wstring text) {
 
 // The stored text disabled: "-" in front of the command, and for the screen saver
 // "_kvdisabled" at the end. Nothing else changes.
-std::wstring DisabledText(std::wstring text, bool screen_saver) {
-  const size_t first = text.find_first_not_of(L' ');
-  text.insert(first == std::wstring::npos ? text.size() : first, 1, L'-');
+std::wstring DisabledText(const std::wstring& stored, bool screen_saver) {
+  std::wstring text = DisabledStoredText(stored);
   if (screen_saver) text += kDisabledSuffix;
   return text;
 }
@@ -89,23 +89,13 @@ class RegistryValueScan {
 
     bool settled = false;
     if (ApprovalListPresent()) {
-      switch (IndexOfCurrentList<RegistryListIndex>()->Match(entry)) {
-        case ListVerdict::None:
-          break;
-        case ListVerdict::Approved:
-        case ListVerdict::Blocked:
-          settled = true;
-          break;
-        case ListVerdict::ApprovedDisabled:
-          registry_.WriteStringKeepingType(key_path_, name, EnabledText(stored));
-          settled = true;
-          break;
-        case ListVerdict::BlockedEnabled:
-          // Blocking what the list blocks is silent.
-          registry_.WriteStringKeepingType(key_path_, name, DisabledText(stored, screen_saver_));
-          settled = true;
-          break;
-      }
+      // Blocking what the list blocks is silent.
+      settled = ApplyListVerdict(
+          IndexOfCurrentList<RegistryListIndex>()->Match(entry),
+          [&] { registry_.WriteStringKeepingType(key_path_, name, EnabledText(stored)); },
+          [&] {
+            registry_.WriteStringKeepingType(key_path_, name, DisabledText(stored, screen_saver_));
+          });
     }
 
     std::wstring& path = state.CurrentItemPath;

@@ -21,7 +21,7 @@
 #include "platform/registry_access.h"
 #include "platform/text.h"
 #include "scanners/list_text_search.h"
-#include "scanners/registry_list_match.h"
+#include "scanners/list_verdict.h"
 #include "settings/settings_store.h"
 #include "scanners/scan_walk.h"
 #include "trust/approval_list.h"
