@@ -1,11 +1,11 @@
 #include "guard/new_program_alert.h"
 
+#include "guard/decision_record.h"
 #include "guard/locations.h"
 #include "guard/quarantine.h"
 #include "platform/path_helpers.h"
 #include "platform/platform_services.h"
 #include "platform/text.h"
-#include "trust/approval_list.h"
 #include "trust/version_info.h"
 
 namespace kelvo {
@@ -19,7 +19,6 @@ constexpr size_t kShortcutSkip = 199;
 constexpr size_t kShownPathLimit = 55;
 
 constexpr wchar_t kScreenSaverTitle[] = L"NEW SCREEN SAVER ALERT";
-constexpr wchar_t kMessageTitle[] = L"Torvane Pro";
 
 // The text from `start` up to `end`, zero bytes dropped, each remaining byte one character of
 // the system code page.
@@ -151,13 +150,7 @@ AlertAnswer NewProgramAlert::Show(AlertPresenter& presenter) {
   return answer_;
 }
 
-void NewProgramAlert::Warn(const std::wstring& text) {
-  if (presenter_ != nullptr) {
-    presenter_->Warn(kMessageTitle, text);
-  } else {
-    ShowMessageBox(kMessageTitle, text, BoxKind::Warning);
-  }
-}
+void NewProgramAlert::Warn(const std::wstring& text) { WarnUser(presenter_, text); }
 
 // What the messages call the entry: the file it runs, or the service's image text.
 std::wstring NewProgramAlert::EntryTitle() const {
@@ -166,18 +159,7 @@ std::wstring NewProgramAlert::EntryTitle() const {
 }
 
 bool NewProgramAlert::Record(const std::wstring& line, bool approving) {
-  uint32_t error = 0;
-  if (AppendApprovalLine(line, &error)) return true;
-  // A text with a line break or another control character cannot be one line of the list.
-  const std::wstring reason = HoldsControlCharacter(line)
-                                  ? L"its text holds a line break or another control character"
-                                  : SystemErrorText(error);
-  Warn(std::wstring(L"Your decision to ") + (approving ? L"allow" : L"block") + L" \"" +
-       EntryTitle() + L"\" could not be saved, so nothing was changed" +
-       (approving ? L"" : L" and it can still start") + L".\n\nThe approval list " +
-       ApprovalListPath() + L" could not be written: " + reason +
-       L".\n\nTorvane Pro will ask about it again.");
-  return false;
+  return RecordDecision(presenter_, line, approving, EntryTitle());
 }
 
 void NewProgramAlert::NotCarriedOut(const std::wstring& reason) {

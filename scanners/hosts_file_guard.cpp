@@ -1,13 +1,14 @@
 #include "scanners/hosts_file_guard.h"
 
-#include <memory>
 #include <optional>
-#include <unordered_set>
 
 #include "guard/alert_presenter.h"
+#include "guard/decision_record.h"
 #include "platform/path_helpers.h"
 #include "platform/text.h"
 #include "platform/text_file.h"
+#include "scanners/list_text_search.h"
+#include "scanners/list_verdict.h"
 #include "scanners/scan_walk.h"
 #include "trust/approval_list.h"
 
@@ -21,57 +22,23 @@ constexpr size_t kShortestDeniedText = 5;
 
 bool IsFieldSeparator(wchar_t c) { return c == L' ' || c == L'\t'; }
 
-// The approval list, trimmed and lower-cased once for each state of the file. The list is asked
-// about at the first line and again after every alert (Forget): a decision appended during the
+// The approval list's lines, trimmed and lower-cased, searched for one that contains a hosts
+// line: an index built once for each state of the list, so that a decision appended during the
 // run counts for the next line.
-class KnownHosts {
+class HostsListIndex {
  public:
-  bool Knows(std::wstring_view line) {
-    if (!asked_) {
-      asked_ = true;
-      present_ = ApprovalListPresent();
-      if (present_) Index(ReadApprovalLines());
+  explicit HostsListIndex(const std::vector<std::wstring>& lines) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const std::wstring text = ToLower(Trim(lines[i]));
+      if (!text.empty()) containing_.Add(text, i);
     }
-    if (!present_) return false;
-    // A list line that is the decision on this very line contains it: found without going
-    // through the list. Any other line is searched for in every list line.
-    const size_t first = line.find_first_not_of(L' ');
-    if (first != std::wstring_view::npos) {
-      const std::wstring_view wanted = line.substr(first, line.find_last_not_of(L' ') + 1 - first);
-      for (const std::wstring_view form : {L"host: ", L"-host: ", L""}) {
-        probe_.assign(form).append(wanted);
-        LowerInPlace(probe_);
-        if (whole_.count(probe_) != 0) return true;
-      }
-    }
-    if (lowered_.empty()) {
-      for (const std::wstring& entry : *source_) lowered_.push_back(ToLower(Trim(entry)));
-    }
-    return IsKnownHostsLine(line, lowered_);
   }
-
-  // The list may have changed: it is asked about again at the next line.
-  void Forget() { asked_ = false; }
+  bool Knows(std::wstring_view line) const {
+    return containing_.First(ToLower(Trim(line))) != kNoLine;
+  }
 
  private:
-  void Index(std::shared_ptr<const std::vector<std::wstring>> lines) {
-    if (lines == source_) return;
-    source_ = std::move(lines);
-    lowered_.clear();  // filled when a line is not found in `whole_`
-    whole_.clear();
-    for (const std::wstring& entry : *source_) {
-      std::wstring text = Trim(entry);
-      LowerInPlace(text);
-      whole_.insert(std::move(text));
-    }
-  }
-
-  bool asked_ = false;
-  bool present_ = false;
-  std::shared_ptr<const std::vector<std::wstring>> source_;
-  std::vector<std::wstring> lowered_;       // every line, trimmed and lower case
-  std::unordered_set<std::wstring> whole_;  // the same lines as a set
-  std::wstring probe_;                      // the text looked up, kept to reuse its memory
+  TextsContaining containing_;
 };
 
 }  // namespace
@@ -107,12 +74,8 @@ bool IsLocalhostLine(std::wstring_view line) {
   return index >= 2;
 }
 
-bool IsKnownHostsLine(std::wstring_view line, const std::vector<std::wstring>& lowered_list) {
-  const std::wstring wanted = ToLower(Trim(line));
-  for (const std::wstring& entry : lowered_list) {
-    if (!entry.empty() && Contains(entry, wanted)) return true;
-  }
-  return false;
+bool IsKnownHostsLine(std::wstring_view line) {
+  return ApprovalListPresent() && IndexOfCurrentList<HostsListIndex>()->Knows(line);
 }
 
 std::string RewrittenHostsFile(const std::vector<std::string>& lines,
@@ -153,20 +116,20 @@ void GuardHostsFile(GuardContext& context) {
   const auto lines = ReadByteLines(path);
   if (!lines) return;
   const ScanWalk walk;
-  KnownHosts known;
   bool asked = false;
   for (const std::string& bytes : *lines) {
     const std::wstring line = FromAnsi(bytes);
-    if (!IsActiveHostsLine(line) || IsLocalhostLine(line) || known.Knows(line)) continue;
+    if (!IsActiveHostsLine(line) || IsLocalhostLine(line) || IsKnownHostsLine(line)) continue;
     state.CurrentItemPath = path;
-    const AlertAnswer answer = context.presenter.PresentHostEntry({line, path});
-    known.Forget();
+    const bool deny = context.presenter.PresentHostEntry({line, path}) == AlertAnswer::Deny;
     asked = true;
-    if (answer == AlertAnswer::Deny) {
+    // The decision is recorded before it counts: a denial that cannot be saved comments nothing
+    // out, and the user is told.
+    const std::wstring decision = (deny ? kDeniedHost : kApprovedHost) + line;
+    if (RecordDecision(&context.presenter, decision, !deny, Trim(line),
+                       L"the line stays in the hosts file as it is") &&
+        deny) {
       state.DeniedHosts.push_back(line);
-      AppendApprovalLine(kDeniedHost + line);
-    } else {
-      AppendApprovalLine(kApprovedHost + line);
     }
   }
 

@@ -31,9 +31,9 @@ bool IsActiveHostsLine(std::wstring_view line);
 // fields after the address, up to a "#") begins with "localhost". Such lines raise no alert.
 bool IsLocalhostLine(std::wstring_view line);
 
-// True when a non-empty list line, trimmed and lower-cased, contains the hosts line trimmed and
-// lower-cased. `lowered_list` holds the list lines already trimmed and lower-cased.
-bool IsKnownHostsLine(std::wstring_view line, const std::vector<std::wstring>& lowered_list);
+// True when a non-empty line of the approval list as it is now, trimmed and lower-cased, contains
+// the hosts line trimmed and lower-cased. Without a list nothing is known.
+bool IsKnownHostsLine(std::wstring_view line);
 
 // The hosts file's new content: every line followed by CR LF, and "#" put in front of each line
 // that is not a comment and contains (exact case) a denied text of 5 characters or more.

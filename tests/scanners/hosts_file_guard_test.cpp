@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform_services.h"
 #include "platform/text.h"
 #include "scanners/hosts_file_guard.h"
 #include "tests/support/saved_file.h"
@@ -58,6 +59,7 @@ class HostsFileGuard : public ::testing::Test {
     GuardContext context{state_, presenter};
     GuardHostsFile(context);
     EXPECT_EQ(presenter.Unanswered(), 0u) << "alerts expected but not shown";
+    warnings_ = presenter.Warnings();
     std::vector<std::wstring> asked;
     for (const HostsAlertRequest& request : presenter.SeenHostEntries()) {
       EXPECT_EQ(request.HostLocation, location_);
@@ -74,6 +76,7 @@ class HostsFileGuard : public ::testing::Test {
   test::SavedFile saved_windows_tmp_{WindowsHosts() + L".tmp"};
   test::SavedFile saved_list_{ApprovalListPath()};
   GuardState state_;
+  std::vector<std::wstring> warnings_;  // the warnings of the last run
 };
 
 TEST_F(HostsFileGuard, AsksOnlyAboutActiveLinesThatAreNotLocalhostOnly) {
@@ -171,6 +174,35 @@ TEST_F(HostsFileGuard, TheRewriteKeepsALineAddedWhileAnAlertWasOpen) {
   GuardContext context{state_, presenter};
   GuardHostsFile(context);
   EXPECT_EQ(ReadAllBytes(hosts_), "#127.0.0.1 ads.example\r\n10.1.1.1 added.example\r\n");
+}
+
+// A decision is recorded before it counts: one that cannot be saved comments nothing out, and
+// the user is told.
+TEST_F(HostsFileGuard, ADecisionThatCannotBeSavedChangesNothingAndSaysSo) {
+  const std::string hosts = "10.0.0.3 deny.example\r\n10.0.0.4 allow.example\r\n";
+  ASSERT_TRUE(WriteBytes(hosts_, hosts));
+  // A list another program has made read-only.
+  const std::string list = "C:\\keep.exe\r\n";
+  ASSERT_TRUE(WriteBytes(ApprovalListPath(), list));
+  ASSERT_TRUE(::SetFileAttributesW(ApprovalListPath().c_str(), FILE_ATTRIBUTE_READONLY));
+
+  EXPECT_EQ(Guard({kDeny, kApprove}).size(), 2u);
+  ::SetFileAttributesW(ApprovalListPath().c_str(), FILE_ATTRIBUTE_NORMAL);
+
+  EXPECT_EQ(ListBytes(), list);
+  EXPECT_EQ(state_.DeniedHosts, std::vector<std::wstring>{L""});
+  EXPECT_EQ(ReadAllBytes(hosts_), hosts);
+  const std::wstring unsaved = L" could not be saved, so nothing was changed";
+  const std::wstring reason = L".\n\nThe approval list " + ApprovalListPath() +
+                              L" could not be written: " + SystemErrorText(5) + L".";
+  ASSERT_EQ(warnings_.size(), 2u);
+  EXPECT_TRUE(StartsWith(warnings_[0], L"Torvane Pro: Your decision to block \"10.0.0.3 "
+                                       L"deny.example\"" + unsaved +
+                                       L" and the line stays in the hosts file as it is" + reason))
+      << ToUtf8(warnings_[0]);
+  EXPECT_TRUE(StartsWith(warnings_[1], L"Torvane Pro: Your decision to allow \"10.0.0.4 "
+                                       L"allow.example\"" + unsaved + reason))
+      << ToUtf8(warnings_[1]);
 }
 
 TEST_F(HostsFileGuard, AnyListLineContainingTheLineKnowsItWithoutRegardToCaseOrOuterBlanks) {
