@@ -14,7 +14,9 @@ namespace kelvo {
 void GuardHomepage(GuardContext& context);
 
 // Carries out the answer to `request`: the writes of "Keep Current Homepage" or "Use New
-// Homepage" in the request's layout.
-void ApplyHomepageAnswer(const HomepageAlertRequest& request, const HomepageAnswer& answer);
+// Homepage" in the request's layout. The recorded homepage is written first; when it cannot be,
+// the start page is left as it is. Either failure is told through `presenter`.
+void ApplyHomepageAnswer(const HomepageAlertRequest& request, const HomepageAnswer& answer,
+                         AlertPresenter& presenter);
 
 }  // namespace kelvo

@@ -3,10 +3,13 @@
 
 #include <windows.h>
 
+#include <aclapi.h>
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/text.h"
 #include "scanners/homepage_guard.h"
@@ -39,6 +42,50 @@ void Put(HKEY root, const wchar_t* key, const wchar_t* name, const Value& value)
     DeleteRegValue(root, key, name);
   }
 }
+
+// While alive, the key may be read but not written: another program has locked it.
+class LockedRegistryKey {
+ public:
+  LockedRegistryKey(HKEY root, const wchar_t* subkey) {
+    if (::RegOpenKeyExW(root, subkey, 0, READ_CONTROL | WRITE_DAC, &key_) != ERROR_SUCCESS) {
+      ADD_FAILURE() << "cannot open the key to lock it";
+      return;
+    }
+    ::GetSecurityInfo(key_, SE_REGISTRY_KEY, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl_,
+                      nullptr, &descriptor_);
+    SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+    PSID everyone = nullptr;
+    ::AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone);
+    EXPLICIT_ACCESSW read{};
+    read.grfAccessPermissions = KEY_READ;
+    read.grfAccessMode = SET_ACCESS;
+    read.Trustee.TrusteeForm = TRUSTEE_IS_SID;
+    read.Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
+    read.Trustee.ptstrName = static_cast<LPWSTR>(everyone);
+    PACL read_only = nullptr;
+    ::SetEntriesInAclW(1, &read, nullptr, &read_only);
+    EXPECT_EQ(::SetSecurityInfo(key_, SE_REGISTRY_KEY,
+                                DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                                nullptr, nullptr, read_only, nullptr),
+              static_cast<DWORD>(ERROR_SUCCESS));
+    ::LocalFree(read_only);
+    ::FreeSid(everyone);
+  }
+  ~LockedRegistryKey() {
+    if (key_ == nullptr) return;
+    ::SetSecurityInfo(key_, SE_REGISTRY_KEY, DACL_SECURITY_INFORMATION, nullptr, nullptr, dacl_,
+                      nullptr);
+    ::LocalFree(descriptor_);
+    ::RegCloseKey(key_);
+  }
+  LockedRegistryKey(const LockedRegistryKey&) = delete;
+  LockedRegistryKey& operator=(const LockedRegistryKey&) = delete;
+
+ private:
+  HKEY key_ = nullptr;
+  PACL dacl_ = nullptr;                      // the key's own access list, inside `descriptor_`
+  PSECURITY_DESCRIPTOR descriptor_ = nullptr;
+};
 
 class HomepageGuard : public ::testing::Test {
  protected:
@@ -97,6 +144,62 @@ TEST_F(HomepageGuard, AsksWhenTheStartPageDiffersAndCarriesOutTheAnswer) {
     EXPECT_EQ(GetRegString(HKEY_LOCAL_MACHINE, kSettings, L"HomepageData"),
               c.homepage_data_after);
     EXPECT_EQ(GetRegString(HKEY_LOCAL_MACHINE, kSettings, L"OldHomepage"), L"http://old.example/");
+  }
+}
+
+// The answer is recorded first: when the recorded homepage cannot be written, the start page stays
+// as it is; when the start page cannot be written, the record stays. Either is told.
+TEST_F(HomepageGuard, AnAnswerThatCannotBeSavedOrCarriedOutSaysSo) {
+  const struct {
+    const char* name;
+    const wchar_t* locked;  // the key another program has locked
+    Value homepage_data;
+    HomepageChoice choice;
+    const wchar_t* typed;
+    Value start_page_after, homepage_data_after;
+    const wchar_t* warning;  // the start of the one warning; null: none
+  } cases[] = {
+      {"first run, typed address, record locked", kSettings, {}, kUseNew, L"typed.example",
+       L"http://hijack.example/", {},
+       L"Torvane Pro: Your decision to use the new homepage \"typed.example\" could not be saved, "
+       L"so nothing was changed.\n\nThe value HomepageData of "},
+      {"first run keep, record locked", kSettings, {}, kKeep, L"", L"http://hijack.example/", {},
+       L"Torvane Pro: Your decision to keep the homepage \"http://hijack.example/\" could not be "
+       L"saved, so nothing was changed."},
+      {"keep, record locked: saved already", kSettings, L"http://home.example/", kKeep, L"",
+       L"http://home.example/", L"http://home.example/", nullptr},
+      {"keep, start page locked", kIeMain, L"http://home.example/", kKeep, L"",
+       L"http://hijack.example/", L"http://home.example/",
+       L"Torvane Pro: Your decision to keep the homepage \"http://home.example/\" was saved, but "
+       L"it could not be carried out: the value Start Page of "},
+      {"use new, start page locked: nothing to change", kIeMain, L"http://home.example/",
+       kUseNew, L"", L"http://hijack.example/", L"http://hijack.example/", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PutRegString(HKEY_CURRENT_USER, kIeMain, L"Start Page", L"http://hijack.example/");
+    PutRegString(HKEY_LOCAL_MACHINE, kSettings, L"OldHomepage", L"http://old.example/");
+    Put(HKEY_LOCAL_MACHINE, kSettings, L"HomepageData", c.homepage_data);
+    test::ScriptedAlertPresenter presenter;
+    presenter.ExpectHomepage({c.choice, c.typed});
+    {
+      const LockedRegistryKey locked(c.locked == kIeMain ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE,
+                                     c.locked);
+      GuardState state;
+      GuardContext context{state, presenter};
+      GuardHomepage(context);
+    }
+    EXPECT_EQ(presenter.Unanswered(), 0u) << "the alert did not appear";
+    EXPECT_EQ(GetRegString(HKEY_CURRENT_USER, kIeMain, L"Start Page"), c.start_page_after);
+    EXPECT_EQ(GetRegString(HKEY_LOCAL_MACHINE, kSettings, L"HomepageData"),
+              c.homepage_data_after);
+    if (c.warning == nullptr) {
+      EXPECT_EQ(presenter.Warnings(), std::vector<std::wstring>{});
+    } else {
+      ASSERT_EQ(presenter.Warnings().size(), 1u);
+      EXPECT_TRUE(StartsWith(presenter.Warnings()[0], c.warning))
+          << ToUtf8(presenter.Warnings()[0]);
+    }
   }
 }
 
