@@ -151,8 +151,8 @@ class ClsidObjectCheck {
       CompleteWithFolder(path, GetSystemDir());
       CompleteWithFolder(path, GetWindowsDir());
     } else {
-      std::wstring command = Trim(registry_.ReadString(server_key, L""));
-      path = ResolveCommandPath(command);
+      // The server's text as read above: no existence test has cut it in this branch.
+      path = ResolveCommandPath(entry);
     }
     const std::wstring lowered = ToLower(path);
     for (const wchar_t* ending : rules_.exceptions) {
