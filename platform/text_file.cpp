@@ -137,10 +137,38 @@ std::optional<std::vector<std::string>> ReadByteLines(const std::wstring& path) 
 
 namespace {
 
-// Puts `bytes` in place of the file, or makes the file, in one step: they are written completely
-// to a temporary file in the same folder, flushed, and moved over the file. A read-only file is
-// not replaced (the list's owner made it so). On failure the old file stays as it was and the
-// temporary file is removed.
+// Puts `bytes` in place of `path` (or makes the file) in one step: they are written completely to
+// a staging file named by `prefix` in the same folder, flushed, and moved over the file with
+// write-through. Windows refuses to move over a read-only file: unless `attributes` (the file's
+// own) are FILE_ATTRIBUTE_NORMAL, they are cleared for the move and come back when it fails. On
+// failure the old file stays as it was, the staging file is removed and the system's error
+// code is left for GetLastError.
+bool MoveStagedBytes(const std::wstring& path, std::string_view bytes, const wchar_t* prefix,
+                     DWORD attributes) {
+  const std::wstring folder = FolderOf(path);
+  if (folder.size() > MAX_PATH - 14) {
+    ::SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    return false;
+  }
+  wchar_t staging[MAX_PATH + 1] = {};
+  if (!::GetTempFileNameW(folder.c_str(), prefix, 0, staging)) return false;
+  bool cleared = false;
+  if (WriteFileFlushed(staging, bytes)) {
+    cleared = attributes != FILE_ATTRIBUTE_NORMAL &&
+              ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (::MoveFileExW(staging, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return true;
+    }
+  }
+  const DWORD error = ::GetLastError();
+  if (cleared) ::SetFileAttributesW(path.c_str(), attributes);
+  ::DeleteFileW(staging);
+  ::SetLastError(error);
+  return false;
+}
+
+// Puts `bytes` in place of the file, or makes the file, in one step (MoveStagedBytes). A read-only
+// file is not replaced (the list's owner made it so).
 bool PutBytesInPlace(const std::wstring& path, const std::string& bytes, uint32_t* error) {
   // Windows refuses to move over a read-only file; not every implementation of MoveFileEx does,
   // so it is checked here first.
@@ -150,20 +178,7 @@ bool PutBytesInPlace(const std::wstring& path, const std::string& bytes, uint32_
     ::SetLastError(ERROR_ACCESS_DENIED);
     return Fail(error);
   }
-  const std::wstring folder = FolderOf(path);
-  wchar_t temp[MAX_PATH + 1] = {};
-  if (folder.size() > MAX_PATH - 14) {
-    ::SetLastError(ERROR_FILENAME_EXCED_RANGE);
-    return Fail(error);
-  }
-  if (!::GetTempFileNameW(folder.c_str(), L"kvl", 0, temp)) return Fail(error);
-  if (WriteFileFlushed(temp, bytes) &&
-      ::MoveFileExW(temp, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    return true;
-  }
-  Fail(error);
-  ::DeleteFileW(temp);
-  return false;
+  return MoveStagedBytes(path, bytes, L"kvl", FILE_ATTRIBUTE_NORMAL) || Fail(error);
 }
 
 bool ReadAt(HANDLE file, int64_t offset, void* buffer, DWORD size) {
@@ -259,25 +274,7 @@ bool ReplaceFileBytes(const std::wstring& path, std::string_view bytes) {
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
     return false;
   }
-  const std::wstring folder = FolderOf(path);
-  wchar_t staging[MAX_PATH + 1] = {};
-  if (folder.size() > MAX_PATH - 14 || !::GetTempFileNameW(folder.c_str(), L"kvr", 0, staging)) {
-    return false;
-  }
-  if (!WriteFileFlushed(staging, bytes)) {
-    ::DeleteFileW(staging);
-    return false;
-  }
-  // Windows refuses to move over a read-only file: the file's attributes are cleared for the
-  // move and come back when the move fails.
-  const bool cleared = attributes != FILE_ATTRIBUTE_NORMAL &&
-                       ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-  if (::MoveFileExW(staging, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    return true;
-  }
-  if (cleared) ::SetFileAttributesW(path.c_str(), attributes);
-  ::DeleteFileW(staging);
-  return false;
+  return MoveStagedBytes(path, bytes, L"kvr", attributes);
 }
 
 }  // namespace kelvo
