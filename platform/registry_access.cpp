@@ -106,6 +106,22 @@ std::optional<RegData> QueryBytes(HKEY key, const std::wstring& name) {
   return std::nullopt;
 }
 
+// A 32-bit number value as the registry gives it, or `default_value` when the value is missing
+// or does not fit four bytes.
+uint32_t QueryDword(HKEY key, const std::wstring& name, uint32_t default_value) {
+  DWORD value = 0;
+  DWORD size = sizeof(value);
+  if (::RegQueryValueExW(key, name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(&value),
+                         &size) != ERROR_SUCCESS) {
+    return default_value;
+  }
+  return value;
+}
+
+// The text ReadString gives for a value that is there: leading blanks dropped, cut at its first
+// NUL; blanks behind it stay.
+std::wstring ReadText(const RegData& data) { return TrimLeft(StoredTextOf(data)); }
+
 std::wstring ValueName(std::wstring_view name) {
   return name == L"@" ? std::wstring() : std::wstring(name);
 }
@@ -144,14 +160,7 @@ std::optional<RegData> RegistryKeyReader::ReadValue(std::wstring_view name) cons
 
 uint32_t RegistryKeyReader::ReadDWORD(std::wstring_view name, uint32_t default_value) const {
   if (key_ == nullptr) return default_value;
-  DWORD value = 0;
-  DWORD size = sizeof(value);
-  const std::wstring value_name(name);
-  if (::RegQueryValueExW(static_cast<HKEY>(key_), value_name.c_str(), nullptr, nullptr,
-                         reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS) {
-    return default_value;
-  }
-  return value;
+  return QueryDword(static_cast<HKEY>(key_), std::wstring(name), default_value);
 }
 
 std::wstring ViewKeyPath(std::wstring_view path, RegistryView view) {
@@ -178,19 +187,13 @@ RegistryView ViewOfKeyPath(std::wstring_view path) {
 
 std::wstring RegistryAccess::ReadString(std::wstring_view path, std::wstring_view name,
                                            std::wstring_view default_text) const {
-  const UniqueHkey key = OpenKey(path, KEY_READ | ViewAccess(View));
-  if (!key) return CutAtNul(default_text);
-  const auto data = QueryBytes(key.get(), std::wstring(name));
-  if (!data) return CutAtNul(default_text);
-  // Blanks in front of the stored text are dropped, blanks behind it stay.
-  return TrimLeft(StoredTextOf(*data));
+  const auto data = ReadValue(path, name);
+  return data ? ReadText(*data) : CutAtNul(default_text);
 }
 
 std::wstring RegistryAccess::ReadStoredText(std::wstring_view path, std::wstring_view name,
                                                std::wstring_view default_text) const {
-  const UniqueHkey key = OpenKey(path, KEY_READ | ViewAccess(View));
-  if (!key) return CutAtNul(default_text);
-  const auto data = QueryBytes(key.get(), std::wstring(name));
+  const auto data = ReadValue(path, name);
   return data ? StoredTextOf(*data) : CutAtNul(default_text);
 }
 
@@ -208,9 +211,7 @@ bool RegistryAccess::WriteString(std::wstring_view path, std::wstring_view name,
 
 std::optional<RegData> RegistryAccess::ReadValue(std::wstring_view path,
                                                    std::wstring_view name) const {
-  const UniqueHkey key = OpenKey(path, KEY_READ | ViewAccess(View));
-  if (!key) return std::nullopt;
-  return QueryBytes(key.get(), std::wstring(name));
+  return RegistryKeyReader(path, View).ReadValue(name);
 }
 
 std::optional<uint32_t> RegistryAccess::ReadValueType(std::wstring_view path,
@@ -261,16 +262,7 @@ bool RegistryAccess::WriteStringKeepingType(std::wstring_view path, std::wstring
 
 uint32_t RegistryAccess::ReadDWORD(std::wstring_view path, std::wstring_view name,
                                       uint32_t default_value) const {
-  const UniqueHkey key = OpenKey(path, KEY_READ | ViewAccess(View));
-  if (!key) return default_value;
-  DWORD value = 0;
-  DWORD size = sizeof(value);
-  const std::wstring value_name(name);
-  if (::RegQueryValueExW(key.get(), value_name.c_str(), nullptr, nullptr,
-                         reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS) {
-    return default_value;
-  }
-  return value;
+  return RegistryKeyReader(path, View).ReadDWORD(name, default_value);
 }
 
 bool RegistryAccess::WriteDWORD(std::wstring_view path, std::wstring_view name,
@@ -348,11 +340,11 @@ long RegistryAccess::EnumValues(std::wstring_view path, std::vector<std::wstring
     switch (type) {
       case REG_SZ:
         value.kind = RegValue::Kind::Text;
-        value.text = ReadString(path, name, L"");
+        if (const auto stored = QueryBytes(key.get(), name)) value.text = ReadText(*stored);
         break;
       case REG_DWORD:
         value.kind = RegValue::Kind::Number;
-        value.number = ReadDWORD(path, name, 0);
+        value.number = QueryDword(key.get(), name, 0);
         break;
       case REG_BINARY:
         value.kind = RegValue::Kind::Text;
