@@ -22,6 +22,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "guard/locations.h"
 #include "platform/file_digest.h"
 #include "platform/path_helpers.h"
 #include "platform/registry_access.h"
@@ -94,20 +95,16 @@ std::vector<std::wstring> GuardedFiles() {
   registry.EnumKeys(services, names);
   for (const auto& name : names) add(registry.ReadString(services + name, L"ImagePath"));
 
-  const wchar_t* const kObjectKeys[] = {
-      L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Browser Helper Objects",
-      L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Internet Explorer\\Toolbar",
-      L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\SharedTaskScheduler",
-      L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\ShellExecuteHooks",
-      L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Shell Extensions\\Approved",
-  };
-  for (const auto view : {kelvo::RegistryView::Native, kelvo::RegistryView::Bits32}) {
-    const kelvo::RegistryAccess in_view(view);
-    for (const wchar_t* key : kObjectKeys) {
+  // The object locations of the guard's own table, each in the views the guard scans it in.
+  for (const kelvo::RegistryLocation& location : kelvo::RegistryLocations()) {
+    if (location.kind == kelvo::LocationKind::CommandValues) continue;
+    for (const auto view : {kelvo::RegistryView::Native, kelvo::RegistryView::Bits32}) {
+      if (view == kelvo::RegistryView::Bits32 && !location.both_views) continue;
+      const kelvo::RegistryAccess in_view(view);
       std::vector<std::wstring> clsids;
       std::vector<std::wstring> values;
-      in_view.EnumKeys(key, clsids);
-      in_view.EnumValueNames(key, values);
+      in_view.EnumKeys(location.key, clsids);
+      in_view.EnumValueNames(location.key, values);
       clsids.insert(clsids.end(), values.begin(), values.end());
       for (const auto& clsid : clsids) {
         std::wstring server = in_view.ReadString(L"HKEY_CLASSES_ROOT\\CLSID\\" + clsid + L"\\InprocServer32", L"");
