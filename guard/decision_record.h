@@ -15,9 +15,15 @@ void WarnUser(AlertPresenter* presenter, std::wstring_view text);
 
 // Appends the decision's `line` to the approval list; true when it is written. Otherwise the
 // caller must change nothing: the user is warned that the decision to allow (`approving`) or
-// block `title` could not be saved (for a block, that `unchanged` still holds: "it can still
-// start"), with the system's reason, and false is returned.
+// block `title` could not be saved, with the system's reason, and false is returned.
 bool RecordDecision(AlertPresenter* presenter, std::wstring_view line, bool approving,
-                    std::wstring_view title, std::wstring_view unchanged = L"it can still start");
+                    std::wstring_view title);
+
+// Appends the `line` of a block that is carried out whether or not its line can be saved: a
+// block that needs no record to hold (a hosts line commented out is never asked about again)
+// is not given up for a list that cannot be written. When the line cannot be saved the user is
+// told that `title` is blocked but missing from the list.
+void RecordCarriedOutBlock(AlertPresenter* presenter, std::wstring_view line,
+                           std::wstring_view title);
 
 }  // namespace kelvo

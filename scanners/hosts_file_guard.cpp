@@ -123,13 +123,14 @@ void GuardHostsFile(GuardContext& context) {
     state.CurrentItemPath = path;
     const bool deny = context.presenter.PresentHostEntry({line, path}) == AlertAnswer::Deny;
     asked = true;
-    // The decision is recorded before it counts: a denial that cannot be saved comments nothing
-    // out, and the user is told.
-    const std::wstring decision = (deny ? kDeniedHost : kApprovedHost) + line;
-    if (RecordDecision(&context.presenter, decision, !deny, Trim(line),
-                       L"the line stays in the hosts file as it is") &&
-        deny) {
+    if (deny) {
+      // A line commented out redirects nothing and is never asked about again, so the block
+      // holds even when the list cannot take its line (the user is told).
       state.DeniedHosts.push_back(line);
+      RecordCarriedOutBlock(&context.presenter, kDeniedHost + line, Trim(line));
+    } else {
+      // Allowing counts only once it is in the list; unsaved, the line is asked about again.
+      RecordDecision(&context.presenter, kApprovedHost + line, true, Trim(line));
     }
   }
 

@@ -178,31 +178,42 @@ TEST_F(HostsFileGuard, TheRewriteKeepsALineAddedWhileAnAlertWasOpen) {
 
 // A decision is recorded before it counts: one that cannot be saved comments nothing out, and
 // the user is told.
-TEST_F(HostsFileGuard, ADecisionThatCannotBeSavedChangesNothingAndSaysSo) {
-  const std::string hosts = "10.0.0.3 deny.example\r\n10.0.0.4 allow.example\r\n";
+// An answer whose line the list cannot take: allowing changes nothing (the line is asked about
+// again), blocking is carried out all the same, since a commented-out line needs no record to
+// stay blocked. Either way the user is told. The list here is read-only, or refuses a line with
+// a control character, which another program could have slipped into the hosts file.
+TEST_F(HostsFileGuard, AnAnswerThatCannotBeSavedIsToldAndABlockHoldsAllTheSame) {
+  const std::string hosts =
+      "10.0.0.3 deny.example\r\n10.0.0.4 allow.example\r\n10.0.0.5 bank.example #\x01\r\n";
   ASSERT_TRUE(WriteBytes(hosts_, hosts));
-  // A list another program has made read-only.
   const std::string list = "C:\\keep.exe\r\n";
   ASSERT_TRUE(WriteBytes(ApprovalListPath(), list));
   ASSERT_TRUE(::SetFileAttributesW(ApprovalListPath().c_str(), FILE_ATTRIBUTE_READONLY));
-
-  EXPECT_EQ(Guard({kDeny, kApprove}).size(), 2u);
+  EXPECT_EQ(Guard({kDeny, kApprove, kApprove}).size(), 3u);
   ::SetFileAttributesW(ApprovalListPath().c_str(), FILE_ATTRIBUTE_NORMAL);
 
   EXPECT_EQ(ListBytes(), list);
-  EXPECT_EQ(state_.DeniedHosts, std::vector<std::wstring>{L""});
-  EXPECT_EQ(ReadAllBytes(hosts_), hosts);
-  const std::wstring unsaved = L" could not be saved, so nothing was changed";
-  const std::wstring reason = L".\n\nThe approval list " + ApprovalListPath() +
-                              L" could not be written: " + SystemErrorText(5) + L".";
-  ASSERT_EQ(warnings_.size(), 2u);
-  EXPECT_TRUE(StartsWith(warnings_[0], L"Torvane Pro: Your decision to block \"10.0.0.3 "
-                                       L"deny.example\"" + unsaved +
-                                       L" and the line stays in the hosts file as it is" + reason))
-      << ToUtf8(warnings_[0]);
+  EXPECT_EQ(ReadAllBytes(hosts_), "#" + hosts.substr(0, hosts.find("10.0.0.5")) +
+                                      "10.0.0.5 bank.example #\x01\r\n");
+  const std::wstring not_written = L"\n\nThe approval list " + ApprovalListPath() +
+                                   L" could not be written: " + SystemErrorText(5) + L".";
+  ASSERT_EQ(warnings_.size(), 3u);
+  EXPECT_EQ(warnings_[0], L"Torvane Pro: \"10.0.0.3 deny.example\" is blocked, but your decision "
+                          L"could not be saved, so the startup list will not show it." +
+                              not_written);
   EXPECT_TRUE(StartsWith(warnings_[1], L"Torvane Pro: Your decision to allow \"10.0.0.4 "
-                                       L"allow.example\"" + unsaved + reason))
+                                       L"allow.example\" could not be saved, so nothing was "
+                                       L"changed." + not_written))
       << ToUtf8(warnings_[1]);
+
+  // With a list that can be written, the line with the control character is still blocked.
+  ASSERT_TRUE(WriteBytes(hosts_, "10.0.0.5 bank.example #\x01\r\n"));
+  EXPECT_EQ(Guard({kDeny}).size(), 1u);
+  EXPECT_EQ(ReadAllBytes(hosts_), "#10.0.0.5 bank.example #\x01\r\n");
+  EXPECT_EQ(ListBytes(), list);
+  ASSERT_EQ(warnings_.size(), 1u);
+  EXPECT_TRUE(EndsWith(warnings_[0], L"its text holds a line break or another control character."))
+      << ToUtf8(warnings_[0]);
 }
 
 TEST_F(HostsFileGuard, AnyListLineContainingTheLineKnowsItWithoutRegardToCaseOrOuterBlanks) {
