@@ -1,6 +1,7 @@
 #include "scanners/hosts_file_guard.h"
 
 #include <optional>
+#include <unordered_set>
 
 #include "guard/alert_presenter.h"
 #include "guard/decision_record.h"
@@ -24,21 +25,37 @@ bool IsFieldSeparator(wchar_t c) { return c == L' ' || c == L'\t'; }
 
 // The approval list's lines, trimmed and lower-cased, searched for one that contains a hosts
 // line: an index built once for each state of the list, so that a decision appended during the
-// run counts for the next line.
+// run counts for the next line. A line the list has decided on is found whole, by one lookup
+// per form of its decision; only a line found so in no form is searched for inside every list
+// line, by an index built the first time that is needed.
 class HostsListIndex {
  public:
   explicit HostsListIndex(const std::vector<std::wstring>& lines) {
-    for (size_t i = 0; i < lines.size(); ++i) {
-      const std::wstring text = ToLower(Trim(lines[i]));
-      if (!text.empty()) containing_.Add(text, i);
+    lowered_.reserve(lines.size());
+    for (const std::wstring& line : lines) {
+      lowered_.push_back(ToLower(Trim(line)));
+      whole_.insert(lowered_.back());
     }
   }
+
   bool Knows(std::wstring_view line) const {
-    return containing_.First(ToLower(Trim(line))) != kNoLine;
+    const std::wstring wanted = ToLower(Trim(line));
+    for (const std::wstring_view form : {L"host: ", L"-host: ", L""}) {
+      if (whole_.count(std::wstring(form) + wanted) != 0) return true;
+    }
+    if (!containing_) {
+      containing_.emplace();
+      for (size_t i = 0; i < lowered_.size(); ++i) {
+        if (!lowered_[i].empty()) containing_->Add(lowered_[i], i);
+      }
+    }
+    return containing_->First(wanted) != kNoLine;
   }
 
  private:
-  TextsContaining containing_;
+  std::vector<std::wstring> lowered_;
+  std::unordered_set<std::wstring> whole_;
+  mutable std::optional<TextsContaining> containing_;
 };
 
 }  // namespace
