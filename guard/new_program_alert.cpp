@@ -1,5 +1,7 @@
 #include "guard/new_program_alert.h"
 
+#include <utility>
+
 #include "guard/decision_record.h"
 #include "guard/locations.h"
 #include "guard/quarantine.h"
@@ -110,6 +112,7 @@ void NewProgramAlert::Prepare() {
   const VersionRecord record = GetVersionField(path, state_.LastVersionRecord);
   if (!Trim(record.CompanyName).empty()) request_.Publisher = record.CompanyName;
   request_.ItemName = ProgramNameFrom(record, path);
+  named_ = true;
 
   // A task or a shortcut shows the icon of the program it starts; the recorded path stays the
   // task's or shortcut's own.
@@ -148,6 +151,15 @@ AlertAnswer NewProgramAlert::Show(AlertPresenter& presenter) {
   }
   presenter_ = nullptr;
   return answer_;
+}
+
+void NewProgramAlert::NameIfUnnamed(std::wstring name) {
+  if (!named_) SetProgramName(std::move(name));
+}
+
+void NewProgramAlert::SetProgramName(std::wstring name) {
+  request_.ItemName = std::move(name);
+  named_ = true;
 }
 
 void NewProgramAlert::Warn(const std::wstring& text) { WarnUser(presenter_, text); }

@@ -8,7 +8,7 @@
 //
 //   state.CurrentItemPath = command;
 //   NewProgramAlert alert(state);
-//   if (alert.Request().ItemName == L"x") alert.Request().ItemName = value_name;
+//   alert.NameIfUnnamed(value_name);
 //   alert.Request().EntryName = value_name;
 //   alert.Request().SourceLocation = key_path;
 //   alert.ShowFilePath(PathDisplay::Cut55);
@@ -42,6 +42,12 @@ class NewProgramAlert {
   AlertRequest& Request() { return request_; }
   const AlertRequest& Request() const { return request_; }
 
+  // The program name: `name` (the scanner's own name for the entry) when neither the file nor
+  // the scanner has given one, so that a missing file does not show the placeholder "x".
+  void NameIfUnnamed(std::wstring name);
+  // The program name := `name`, whatever the file gave.
+  void SetProgramName(std::wstring name);
+
   // The path label := CurrentItemPath shown by `display`; its tooltip := the whole path.
   void ShowFilePath(PathDisplay display);
 
@@ -66,6 +72,7 @@ class NewProgramAlert {
   GuardState& state_;
   RegistryAccess registry_;  // the window's own accessor; Deny reads and writes with it
   AlertRequest request_;
+  bool named_ = false;  // the program name came from the file or the scanner
   AlertPresenter* presenter_ = nullptr;  // the one answering, while Show runs
   bool answered_ = false;
   AlertAnswer answer_ = AlertAnswer::Approve;

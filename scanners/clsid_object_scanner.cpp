@@ -164,7 +164,7 @@ class ClsidObjectCheck {
 
     NewProgramAlert alert(state);
     AlertRequest& request = alert.Request();
-    if (request.ItemName == L"x") request.ItemName = object_name;
+    alert.NameIfUnnamed(object_name);
     request.EntryName = clsid;
     alert.ShowFilePath(PathDisplay::Cut55);
     request.SourceLocation = ViewKeyPath(key_path_, registry_.View);

@@ -222,7 +222,7 @@ class FolderGuard {
   void Ask(const std::wstring& entry) {
     NewProgramAlert alert(context_.state);
     AlertRequest& request = alert.Request();
-    if (request.ItemName == L"x") request.ItemName = FileNameOf(entry);
+    alert.NameIfUnnamed(FileNameOf(entry));
     request.EntryName = entry;
     alert.ShowFilePath(rules_.display);
     request.SourceLocation = L"";

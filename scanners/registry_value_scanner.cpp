@@ -112,7 +112,7 @@ class RegistryValueScan {
 
     NewProgramAlert alert(state);
     AlertRequest& request = alert.Request();
-    if (request.ItemName == L"x") request.ItemName = name;
+    alert.NameIfUnnamed(name);
     if (screen_saver_) request.Title = L"NEW SCREEN SAVER ALERT";
     request.EntryName = name;
     alert.ShowFilePath(PathDisplay::Cut55);

@@ -126,12 +126,12 @@ class ServiceCheck {
 
     NewProgramAlert alert(state);
     AlertRequest& request = alert.Request();
-    if (!Trim(display_name).empty()) request.ItemName = display_name;
+    if (!Trim(display_name).empty()) alert.SetProgramName(display_name);
     request.EntryName = name;
     alert.ShowFilePath(PathDisplay::Whole);
     request.SourceLocation = key;
     request.ServiceImagePath = image;
-    if (request.ItemName == L"x") request.ItemName = FileNameOf(path);
+    alert.NameIfUnnamed(FileNameOf(path));
     alert.Show(context_.presenter);
   }
 

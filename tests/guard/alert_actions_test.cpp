@@ -40,7 +40,7 @@ Fill RegistryValue(const std::wstring& key_path, const std::wstring& name,
                    const std::wstring& title = L"") {
   return [=](NewProgramAlert& alert) {
     AlertRequest& r = alert.Request();
-    if (r.ItemName == L"x") r.ItemName = name;
+    alert.NameIfUnnamed(name);
     if (!title.empty()) r.Title = title;
     r.EntryName = name;
     r.SourceLocation = key_path;
@@ -52,7 +52,7 @@ Fill RegistryValue(const std::wstring& key_path, const std::wstring& name,
 Fill FolderFile(const std::wstring& path, PathDisplay display) {
   return [=](NewProgramAlert& alert) {
     AlertRequest& r = alert.Request();
-    if (r.ItemName == L"x") r.ItemName = FileNameOf(path);
+    alert.NameIfUnnamed(FileNameOf(path));
     r.EntryName = path;
     r.SourceLocation = L"";
     alert.ShowFilePath(display);
@@ -77,7 +77,9 @@ class AlertActions : public ::testing::Test {
     test::ScriptedAlertPresenter presenter{answer};
     EXPECT_EQ(alert.Show(presenter), answer);
     EXPECT_EQ(presenter.Seen().size(), 1u);
-    if (!warned) EXPECT_EQ(presenter.Warnings(), std::vector<std::wstring>{});
+    if (!warned) {
+      EXPECT_EQ(presenter.Warnings(), std::vector<std::wstring>{});
+    }
     return presenter.Warnings();
   }
 

@@ -76,6 +76,30 @@ TEST_F(AlertPreparation, NameAndPublisherComeFromTheVersionResource) {
   }
 }
 
+// The scanner's own name for the entry stands in only where the file gave none; a name the
+// scanner sets replaces whatever the file gave.
+TEST_F(AlertPreparation, TheScannersNameFillsInOnlyForAMissingFile) {
+  const std::wstring present = folder_.File(L"suite.exe");
+  ASSERT_TRUE(CopyFixtureProgram(L"suite", present));
+  const struct {
+    std::wstring command;
+    bool set;  // SetProgramName before NameIfUnnamed
+    const wchar_t* name;
+  } cases[] = {
+      {folder_.File(L"gone.exe"), false, L"Updater"},
+      {present, false, L"Tool Suite 1. 2. 0. 5"},
+      {folder_.File(L"gone.exe"), true, L"Display Name"},
+      {present, true, L"Display Name"},
+  };
+  for (const auto& c : cases) {
+    state_.CurrentItemPath = c.command;
+    NewProgramAlert alert(state_);
+    if (c.set) alert.SetProgramName(L"Display Name");
+    alert.NameIfUnnamed(L"Updater");
+    EXPECT_EQ(alert.Request().ItemName, c.name) << c.command << (c.set ? L" (set)" : L"");
+  }
+}
+
 TEST_F(AlertPreparation, QuotedCommandIsReplacedByTheProgramPathForGood) {
   ScratchFolder spaced(folder_.File(L"Tool Suite"));
   const std::wstring path = spaced.File(L"suite.exe");
