@@ -12,10 +12,6 @@ std::wstring ToLower(std::wstring_view text) {
   return out;
 }
 
-void LowerInPlace(std::wstring& text) {
-  if (!text.empty()) ::CharLowerBuffW(text.data(), static_cast<DWORD>(text.size()));
-}
-
 std::wstring ToUpper(std::wstring_view text) {
   std::wstring out(text);
   if (!out.empty()) ::CharUpperBuffW(out.data(), static_cast<DWORD>(out.size()));

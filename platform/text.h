@@ -8,8 +8,6 @@
 namespace kelvo {
 
 std::wstring ToLower(std::wstring_view text);
-// ToLower on the text itself, for a caller that reuses one string's memory.
-void LowerInPlace(std::wstring& text);
 std::wstring ToUpper(std::wstring_view text);
 
 // Removes leading and trailing space characters; tabs and other white space stay.

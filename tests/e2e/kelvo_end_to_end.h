@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/handles.h"
 #include "ui/alert_window.h"
 #include "ui/homepage_alert_window.h"
 #include "platform/text.h"
@@ -89,14 +90,13 @@ inline bool Shows(HWND window, std::wstring_view text) {
 
 inline std::set<DWORD> ProcessIds(const wchar_t* exe_name) {
   std::set<DWORD> ids;
-  const HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  const UniqueFileHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
   PROCESSENTRY32W entry{};
   entry.dwSize = sizeof(entry);
-  for (BOOL more = ::Process32FirstW(snapshot, &entry); more;
-       more = ::Process32NextW(snapshot, &entry)) {
+  for (BOOL more = snapshot && ::Process32FirstW(snapshot.get(), &entry); more;
+       more = ::Process32NextW(snapshot.get(), &entry)) {
     if (::lstrcmpiW(entry.szExeFile, exe_name) == 0) ids.insert(entry.th32ProcessID);
   }
-  ::CloseHandle(snapshot);
   return ids;
 }
 

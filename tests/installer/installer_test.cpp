@@ -24,6 +24,7 @@
 #include "kelvo_version.h"
 #include "platform/authenticode.h"
 #include "platform/version_resource.h"
+#include "settings/settings_store.h"
 #include "tests/support/child_process.h"
 #include "tests/support/registry_sandbox.h"
 #include "tests/support/scratch_files.h"
@@ -48,9 +49,6 @@ constexpr wchar_t kSettings[] = L"Software\\Torvane Pro";
 constexpr wchar_t kWinlogon[] = L"Software\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon";
 constexpr wchar_t kRun[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr wchar_t kTestValue[] = L"Kelvo installer test";
-constexpr wchar_t kProtectionFlags[][12] = {L"BHO",      L"Startup",   L"Services", L"Hosts",
-                                           L"Shell",    L"Homepage",  L"ServicesM",
-                                           L"ScreenSaver", L"TaskManager", L"MemoryHook"};
 
 std::wstring Environment(const wchar_t* name) {
   wchar_t buffer[1024] = {};
